@@ -17,6 +17,8 @@
 #include "platform/ids/CommandIds.h"
 #include "platform/ids/StringIds.h"
 
+#include <iterator>
+
 std::int32_t DisplayModelWhileCapturing = 0;
 
 namespace {
@@ -44,7 +46,7 @@ void TellRefusedFrames() {
 // Escape ended this one.
 void VoidCaptureKeys() {
     Host().MessageQueue().VoidWaitingKeyCommands(
-        {kCommandCaptureSequence, kCommandCaptureSingleFrame});
+        {std::begin(kCaptureCommands), std::end(kCaptureCommands)});
 }
 
 // One capture at a time: false while one runs, which is left as it is.

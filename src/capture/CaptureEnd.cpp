@@ -34,6 +34,8 @@ const char* CaptureEndText(CaptureEndReason reason) {
         return "Can Not Write To Comm Port.";
     case CaptureEndReason::GloveSilent:
         return "Glove is not receiving Data.";
+    case CaptureEndReason::GloveBaudRateInvalid:
+        return "Invalid Glove Baud Rate in %1: %2";
     case CaptureEndReason::DataStillBeingWritten:
         return "Tracker data file still being written: %1";
     case CaptureEndReason::DataEmpty:

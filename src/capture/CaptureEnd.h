@@ -43,6 +43,9 @@ enum class CaptureEndReason {
     GlovePortNotConfigured,
     GloveRequestNotSent,
     GloveSilent,
+    // The arguments: where "Glove Baud Rate" stands (the file, and its line when known), its
+    // value.
+    GloveBaudRateInvalid,
     // A replayed data file, named by the argument.
     DataStillBeingWritten,
     DataEmpty,

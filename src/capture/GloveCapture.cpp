@@ -173,8 +173,12 @@ std::optional<CaptureEnd> OpenGlovePort(const String& modelName) {
     if (!glovePort->Open(SerialDevicePath(GlovePortName())))
         return FailGloveOpen(CaptureEndReason::GlovePortNotOpened);
     glovePort->Purge();
-    const int baudRate = ReadGloveBaudRate();
-    if (baudRate <= 0 || !glovePort->Configure(baudRate))
+    const DeviceNumberSetting baudRate = ReadGloveBaudRate();
+    if (baudRate.invalid) {
+        CloseGlovePort();
+        return baudRate.invalid;
+    }
+    if (!glovePort->Configure(baudRate.value))
         return FailGloveOpen(CaptureEndReason::GlovePortNotConfigured);
     if (WriteGloveRequest() <= 0)
         return FailGloveOpen(CaptureEndReason::GloveRequestNotSent);

@@ -35,7 +35,7 @@ bool trackerSenderOpen = false;
 unsigned long trackerAddress = 0;
 // What the silence message names: where frames are awaited, and whether the port is the default.
 String trackerAddressText;
-UltraTrakPortSetting trackerPort;
+DeviceNumberSetting trackerPort;
 // The port of the first sender at the tracker's address in this capture, and of a second one
 // once one came: the capture then says, once, that two programs sent.
 int firstSenderPort = 0;
@@ -60,7 +60,7 @@ void NoteSender(int port) {
 
 // When a wait for a frame ran out: where the frames were awaited, and why at that port.
 CaptureEnd TrackerQuiet() {
-    const String port(trackerPort.port);
+    const String port(trackerPort.value);
     if (trackerPort.isDefault)
         return CaptureEnd::Failed(
             CaptureEndReason::TrackerQuietOnDefaultPort,
@@ -129,7 +129,7 @@ std::optional<CaptureEnd> UltraTrakOpen(const String& modelName) {
     trackerPort = ReadUltraTrakPort();
     if (trackerPort.invalid)
         return trackerPort.invalid;
-    const int port = trackerPort.port;
+    const int port = trackerPort.value;
     trackerLink = MakeDatagramLink();
     switch (trackerLink->OpenReceiver(port)) {
     case DatagramLink::Opened::Open:

@@ -8,6 +8,7 @@
 #include "framework/CStatusBar.h"
 #include "framework/CToolBar.h"
 #include "framework/CView.h"
+#include "framework/HeldKeyRepeats.h"
 #include "platform/HostServices.h"
 
 #include <QAbstractEventDispatcher>
@@ -172,6 +173,25 @@ void CMDIFrameWnd::SetAccelerators(AcceleratorTable table) {
     }
     for (CToolBar* bar : toolBars_)
         bar->RenewToolTips([this](int id) { return GetToolTipText(id); });
+}
+
+void CMDIFrameWnd::SetOncePerPressCommands(std::vector<int> commands) {
+    oncePerPressCommands_ = std::move(commands);
+    if (!heldKeyRepeats_)
+        heldKeyRepeats_ = new HeldKeyRepeats(
+            [this](const QKeyEvent& key) { return StartsOncePerPress(key); }, this);
+}
+
+bool CMDIFrameWnd::StartsOncePerPress(const QKeyEvent& key) const {
+    const int modifiers =
+        static_cast<int>(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                            Qt::AltModifier | Qt::KeypadModifier));
+    for (const Accelerator& entry : accelerators_.Entries())
+        if (entry.key == key.key() && entry.modifiers == modifiers &&
+            std::find(oncePerPressCommands_.begin(), oncePerPressCommands_.end(), entry.command) !=
+                oncePerPressCommands_.end())
+            return true;
+    return false;
 }
 
 void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* frame) {

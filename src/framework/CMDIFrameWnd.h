@@ -21,6 +21,7 @@ class CMenu;
 class CStatusBar;
 class CToolBar;
 class CView;
+class HeldKeyRepeats;
 class QKeyEvent;
 class QMdiArea;
 
@@ -41,6 +42,9 @@ public:
     void PrepareMenus(std::function<void(CMenu&)> prepare);
     // Binds the table's keys to their commands in this window, in place of the previous ones.
     void SetAccelerators(AcceleratorTable table);
+    // Commands a key starts once per press: while the key is held down, its repeats start
+    // nothing, and reach no window either. Kept for the tables set later.
+    void SetOncePerPressCommands(std::vector<int> commands);
     const AcceleratorTable& GetAccelerators() const { return accelerators_; }
 
     QMdiArea* MdiArea() const { return mdiArea_; }
@@ -129,6 +133,8 @@ private:
     void ShowMenu(CMenu* menu);
     // The active document template's menu, or the frame's own.
     void ShowActiveDocumentMenu();
+    // The key's combination is bound to one of the once-per-press commands.
+    bool StartsOncePerPress(const QKeyEvent& key) const;
 
     QMdiArea* mdiArea_ = nullptr;
     std::map<int, std::unique_ptr<CMenu>> menus_;
@@ -137,6 +143,8 @@ private:
     std::vector<std::function<void(CMenu&)>> menuPreparers_;
     AcceleratorTable accelerators_;
     std::vector<QAction*> acceleratorActions_;
+    std::vector<int> oncePerPressCommands_;
+    HeldKeyRepeats* heldKeyRepeats_ = nullptr;
     std::vector<CToolBar*> toolBars_;
     std::vector<CToolBar*> commandBars_;
     CStatusBar* statusBar_ = nullptr;

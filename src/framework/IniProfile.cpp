@@ -30,15 +30,6 @@ std::optional<std::int32_t> ParseInteger(const std::string& text) {
     return static_cast<std::int32_t>(value);
 }
 
-// A section or entry name as the file spells it, "%20" and the like decoded.
-QString DecodedName(QByteArrayView spelt) {
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(spelt.trimmed().toByteArray()));
-}
-
-bool SameName(const QString& spelt, const std::string& name) {
-    return spelt.compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 IniProfile::IniProfile(const QString& path) : path_(path) {}
@@ -123,31 +114,13 @@ std::string IniProfile::FilePath() {
     return path_.toStdString();
 }
 
-int IniProfile::EntryLine(const std::string& section, const std::string& entry) {
-    QFile file(QString::fromStdString(FilePath()));
-    if (entry.empty() || !file.open(QIODevice::ReadOnly))
-        return 0;
-    // Entries before any section header, and those of [General], are the "General" section's.
-    const bool general = section.empty() || SameName(QStringLiteral("General"), section);
-    bool inSection = general;
-    int found = 0;
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith(QByteArrayView(IniText::kByteOrderMark)))
-        bytes.remove(0, static_cast<qsizetype>(IniText::kByteOrderMark.size()));
-    const QList<QByteArray> lines = bytes.split('\n');
-    for (int index = 0; index < lines.size(); ++index) {
-        const QByteArray line = lines[index].trimmed();
-        if (line.startsWith('[') && line.endsWith(']')) {
-            const QString name = DecodedName(QByteArrayView(line).sliced(1, line.size() - 2));
-            inSection = general ? SameName(name, "General") : SameName(name, section);
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (inSection && equals > 0 &&
-            SameName(DecodedName(QByteArrayView(line).first(equals)), entry))
-            found = index + 1;
-    }
-    return found;
+std::optional<StoredEntry> IniProfile::ReadEntry(const std::string& section,
+                                                 const std::string& entry) {
+    if (entry.empty())
+        return std::nullopt;
+    std::lock_guard lock(mutex_);
+    ReadFile();
+    return text_.Find(section, entry);
 }
 
 QString DefaultProfilePath() {

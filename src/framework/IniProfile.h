@@ -33,9 +33,9 @@ public:
                       std::int32_t value) override;
     bool DeleteEntry(const std::string& section, const std::string& entry) override;
     std::string FilePath() override;
-    // Found in the file as it is now: the last line of the entry's section that names it, with
-    // the names spelt as the file spells them (each space also as "%20"), in any letter case.
-    int EntryLine(const std::string& section, const std::string& entry) override;
+    // Read as ReadText reads it, from the file as it is now, with the line it stands on.
+    std::optional<StoredEntry> ReadEntry(const std::string& section,
+                                         const std::string& entry) override;
 
     // Writes what is not in the file yet; false when it could not be written.
     bool Flush();

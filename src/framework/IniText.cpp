@@ -2,6 +2,7 @@
 #include "framework/IniText.h"
 
 #include "foundation/CharClass.h"
+#include "foundation/Utf8.h"
 
 #include <cstdint>
 
@@ -13,12 +14,16 @@ constexpr std::string_view kStringForm = "@String(";
 constexpr std::string_view kInvalidForm = "@Invalid()";
 constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
-constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
-// The code points UTF-16 spends on the two halves of a pair, high halves first.
-constexpr std::uint32_t kHighSurrogateFirst = 0xD800;
-constexpr std::uint32_t kHighSurrogateLast = 0xDBFF;
-constexpr std::uint32_t kLowSurrogateFirst = 0xDC00;
-constexpr std::uint32_t kLowSurrogateLast = 0xDFFF;
+
+// Names as the file spells them against those the program asks for: A to Z equal a to z.
+bool SameIniName(std::string_view spelt, std::string_view name) {
+    if (spelt.size() != name.size())
+        return false;
+    for (std::size_t i = 0; i < spelt.size(); ++i)
+        if (LowerAscii(spelt[i]) != LowerAscii(name[i]))
+            return false;
+    return true;
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -30,55 +35,6 @@ std::string_view WithoutBlanks(std::string_view text) {
     while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r'))
         text.remove_suffix(1);
     return text;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-// The code points of a text that is UTF-8; nullopt for one that is not (its bytes then stand
-// for themselves).
-std::optional<std::vector<std::uint32_t>> Utf8CodePoints(std::string_view text) {
-    std::vector<std::uint32_t> codes;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80         ? 1
-                     : (lead >> 5) == 6  ? 2
-                     : (lead >> 4) == 14 ? 3
-                     : (lead >> 3) == 30 ? 4
-                                         : 0;
-        if (length == 0 || i + static_cast<std::size_t>(length) > text.size())
-            return std::nullopt;
-        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and numbers past the last code point are not UTF-8.
-        static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kLeast[length] || code > kLastCodePoint ||
-            (code >= kHighSurrogateFirst && code <= kLowSurrogateLast))
-            return std::nullopt;
-        codes.push_back(code);
-        i += static_cast<std::size_t>(length);
-    }
-    return codes;
 }
 
 // One character of a value as the file holds it: a byte written as it is, or a code point
@@ -178,15 +134,26 @@ IniText::IniText(std::string_view text) {
         text.remove_prefix(kByteOrderMark.size());
     endsWithNewline_ = text.empty() || text.back() == '\n';
     std::string section(kGeneral);
+    bool lineEndSeen = false;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
+        std::string_view line = text.substr(0, end);
+        const bool crlf = end != std::string_view::npos && line.ends_with('\r');
+        if (crlf)
+            line.remove_suffix(1);
         lines_.push_back(ParseLine(std::string(line), section));
+        lines_.back().crlf = crlf;
         section = lines_.back().section;
         if (end == std::string_view::npos)
             break;
+        if (!lineEndSeen)
+            crlf_ = crlf;
+        lineEndSeen = true;
         text.remove_prefix(end + 1);
     }
+    // A last line without its line end gets the file's own once a line follows it.
+    if (!endsWithNewline_)
+        lines_.back().crlf = crlf_;
     // Kept, a cut-off line would stay at the file's end through every later write, the entries
     // written to its section landing before it.
     if (!endsWithNewline_ && IsCutOff(lines_.back())) {
@@ -224,6 +191,12 @@ IniText::Line IniText::ParseLine(std::string text, const std::string& section) {
     return line;
 }
 
+IniText::Line IniText::NewLine(std::string text, const std::string& section) const {
+    Line line = ParseLine(std::move(text), section);
+    line.crlf = crlf_;
+    return line;
+}
+
 bool IniText::IsCutOff(const Line& line) {
     const std::string_view content = WithoutBlanks(line.text);
     if (content.empty() || content.front() == ';' || content.front() == '#' || line.isEntry)
@@ -236,7 +209,7 @@ std::string IniText::Text() const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         text += lines_[i].text;
         if (i + 1 < lines_.size() || endsWithNewline_)
-            text += '\n';
+            text += lines_[i].crlf ? "\r\n" : "\n";
     }
     return text;
 }
@@ -244,7 +217,7 @@ std::string IniText::Text() const {
 long IniText::FindEntry(const std::string& section, const std::string& entry) const {
     for (std::size_t i = lines_.size(); i > 0; --i) {
         const Line& line = lines_[i - 1];
-        if (line.isEntry && line.entry == entry && line.section == section)
+        if (line.isEntry && SameIniName(line.entry, entry) && SameIniName(line.section, section))
             return static_cast<long>(i - 1);
     }
     return -1;
@@ -253,7 +226,7 @@ long IniText::FindEntry(const std::string& section, const std::string& entry) co
 long IniText::EndOfSection(const std::string& section) const {
     for (std::size_t i = lines_.size(); i > 0; --i) {
         const Line& line = lines_[i - 1];
-        if ((line.isEntry || line.isHeader) && line.section == section)
+        if ((line.isEntry || line.isHeader) && SameIniName(line.section, section))
             return static_cast<long>(i);
     }
     return -1;
@@ -261,11 +234,19 @@ long IniText::EndOfSection(const std::string& section) const {
 
 std::optional<std::string> IniText::Read(const std::string& section,
                                          const std::string& entry) const {
+    const std::optional<StoredEntry> found = Find(section, entry);
+    return found ? found->text : std::nullopt;
+}
+
+std::optional<StoredEntry> IniText::Find(const std::string& section,
+                                         const std::string& entry) const {
     const long found = FindEntry(section.empty() ? std::string(kGeneral) : section, entry);
     if (found < 0)
         return std::nullopt;
     const Line& line = lines_[static_cast<std::size_t>(found)];
-    return UnescapeValue(WithoutBlanks(std::string_view(line.text).substr(line.valueStart)));
+    const std::string_view written =
+        WithoutBlanks(std::string_view(line.text).substr(line.valueStart));
+    return StoredEntry{UnescapeValue(written), std::string(written), static_cast<int>(found) + 1};
 }
 
 bool IniText::Write(const std::string& section, const std::string& entry,
@@ -275,22 +256,25 @@ bool IniText::Write(const std::string& section, const std::string& entry,
     if (const long found = FindEntry(name, entry); found >= 0) {
         if (Read(name, entry) == value)
             return false;
-        lines_[static_cast<std::size_t>(found)] = ParseLine(text, name);
+        Line& replaced = lines_[static_cast<std::size_t>(found)];
+        const bool crlf = replaced.crlf;
+        replaced = ParseLine(text, name);
+        replaced.crlf = crlf;
         return true;
     }
     if (const long end = EndOfSection(name); end >= 0) {
-        lines_.insert(lines_.begin() + end, ParseLine(text, name));
+        lines_.insert(lines_.begin() + end, NewLine(text, name));
         return true;
     }
     std::vector<Line> added;
     // The program's own section goes first, where the file's unsectioned entries would be.
     const bool first = name == kGeneral;
     if (!first && !lines_.empty() && !WithoutBlanks(lines_.back().text).empty())
-        added.push_back(ParseLine("", name));
-    added.push_back(ParseLine("[" + EscapeName(name) + "]", name));
-    added.push_back(ParseLine(text, name));
+        added.push_back(NewLine("", name));
+    added.push_back(NewLine("[" + EscapeName(name) + "]", name));
+    added.push_back(NewLine(text, name));
     if (first && !lines_.empty())
-        added.push_back(ParseLine("", name));
+        added.push_back(NewLine("", name));
     lines_.insert(first ? lines_.begin() : lines_.end(), added.begin(), added.end());
     return true;
 }

@@ -8,6 +8,17 @@ ProfileStore* installedInitialisationFile = nullptr;
 
 } // namespace
 
+std::optional<StoredEntry> ProfileStore::ReadEntry(const std::string& section,
+                                                   const std::string& entry) {
+    std::optional<std::string> text = ReadText(section, entry);
+    if (!text)
+        if (const std::optional<std::int32_t> number = ReadInteger(section, entry))
+            text = std::to_string(*number);
+    if (!text)
+        return std::nullopt;
+    return StoredEntry{text, *text, 0};
+}
+
 std::optional<std::string> MemoryProfile::ReadText(const std::string& section,
                                                    const std::string& entry) {
     std::lock_guard lock(mutex_);

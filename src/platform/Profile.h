@@ -11,6 +11,17 @@
 #include <utility>
 #include <variant>
 
+// An entry as a store gives it.
+struct StoredEntry {
+    // The text; nullopt when the value is written in a form that does not read back.
+    std::optional<std::string> text;
+    // The value as written, without the blanks around it.
+    std::string written;
+    // The line of the store's file, counted from 1, that gives the entry its value; 0 for a store
+    // kept in memory.
+    int line = 0;
+};
+
 class ProfileStore {
 public:
     virtual ~ProfileStore() = default;
@@ -30,10 +41,11 @@ public:
 
     // The file the store keeps its entries in; empty for a store kept in memory.
     virtual std::string FilePath() { return {}; }
-    // The line of that file, counted from 1, that gives the entry its value; 0 when none does.
-    virtual int EntryLine(const std::string& /*section*/, const std::string& /*entry*/) {
-        return 0;
-    }
+    // The entry with where it stands, from one reading of the store: what a message says of a
+    // value is where the value came from. nullopt when the entry is missing. A store kept in
+    // memory gives its text, or its integer as decimal text, written so, on no line.
+    virtual std::optional<StoredEntry> ReadEntry(const std::string& section,
+                                                 const std::string& entry);
 };
 
 // A store that lives as long as the process (or the object).

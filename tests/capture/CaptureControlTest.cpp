@@ -200,17 +200,17 @@ TEST_F(CaptureControl, AModelNameWithoutAFolderIsTakenInTheProjectsFolder) {
 TEST(CaptureDeviceSettings, TheInitialisationFileOrItsDefaults) {
     MemoryProfile file;
     InstallInitialisationFile(&file);
-    EXPECT_EQ(ReadGloveBaudRate(), 115200);
-    EXPECT_EQ(ReadUltraTrakPort().port, 5100);
+    EXPECT_EQ(ReadGloveBaudRate().value, 115200);
+    EXPECT_EQ(ReadUltraTrakPort().value, 5100);
     file.WriteInteger("Action Document Prefs", "Glove Baud Rate", 9600);
     file.WriteInteger("Action Document Prefs", "UltraTrak Port", 6200);
     // The registry profile holds neither.
     Profile().WriteInteger("Action Document Prefs", "UltraTrak Port", 1);
-    EXPECT_EQ(ReadGloveBaudRate(), 9600);
-    EXPECT_EQ(ReadUltraTrakPort().port, 6200);
+    EXPECT_EQ(ReadGloveBaudRate().value, 9600);
+    EXPECT_EQ(ReadUltraTrakPort().value, 6200);
     Profile().DeleteEntry("Action Document Prefs", "UltraTrak Port");
     InstallInitialisationFile(nullptr);
-    EXPECT_EQ(ReadUltraTrakPort().port, 5100);
+    EXPECT_EQ(ReadUltraTrakPort().value, 5100);
 }
 
 } // namespace

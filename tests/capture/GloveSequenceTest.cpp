@@ -126,8 +126,8 @@ TEST_F(GloveSequence, AFailedOpenSaysWhyAndLeavesThePortClosed) {
     const OpenFailure cases[] = {
         {"absent", false, true, true, 115200, "Can Not Open Comm Port."},
         {"refused", true, false, true, 115200, "Can Not Configure Comm Port."},
-        {"rate 0", true, true, true, 0, "Can Not Configure Comm Port."},
-        {"rate -5", true, true, true, -5, "Can Not Configure Comm Port."},
+        {"rate 0", true, true, true, 0, "Invalid Glove Baud Rate in Devices.ini: 0"},
+        {"rate -5", true, true, true, -5, "Invalid Glove Baud Rate in Devices.ini: -5"},
         {"no write", true, true, false, 115200, "Can Not Write To Comm Port."},
     };
     for (const OpenFailure& c : cases) {

@@ -457,8 +457,8 @@ TEST_F(TrackerLoopback, AnUnreadablePortIsSaidWithItsFileAndLine) {
             std::filesystem::remove(file);
         else
             WriteWholeFile(file, text);
-        const UltraTrakPortSetting setting = ReadUltraTrakPort();
-        EXPECT_EQ(setting.port, 5100);
+        const DeviceNumberSetting setting = ReadUltraTrakPort();
+        EXPECT_EQ(setting.value, 5100);
         EXPECT_TRUE(setting.isDefault);
     }
     EXPECT_TRUE(host->Messages().empty());

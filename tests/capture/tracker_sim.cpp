@@ -7,7 +7,7 @@
 //
 //   tracker_sim --address A --port P --frames FILE [--rate HZ] [--repeat N] [--burst N]
 //               [--wrong-length K] [--malformed K] [--malformed-from K] [--from B] [--twice]
-//               [--after-stop SECONDS] [--limit SECONDS]
+//               [--after-stop SECONDS] [--resume] [--limit SECONDS]
 //
 // --repeat N: the blocks are sent N times over. --burst N: before them, N datagrams of the first
 // block at once. --wrong-length K: datagram K (from 1, counted after a burst) announces a length
@@ -15,7 +15,9 @@
 // --malformed-from K: so does every datagram from K on. --from B: the datagrams leave from
 // address B. --twice: each datagram is sent again right after, from another port of the same
 // address, as a second program there would. --after-stop SECONDS: "[STOP]" ends it only after
-// that many seconds more, in which it prints the commands it hears and sends nothing.
+// that many seconds more, in which it prints the commands it hears and sends nothing. --resume:
+// "[STOP]" pauses the stream and a later "[RUN]" takes it up again, as a tracker that tracks on
+// while nobody listens: at the datagram the time has reached.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -46,6 +48,7 @@ struct Options {
     int malformedFrom = 0;
     std::string from;
     bool twice = false;
+    bool resume = false;
     double afterStop = 0;
     double limit = 20;
 };
@@ -53,8 +56,8 @@ struct Options {
 bool ReadOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; i += 2) {
         const std::string name = argv[i];
-        if (name == "--twice") {
-            options.twice = true;
+        if (name == "--twice" || name == "--resume") {
+            (name == "--twice" ? options.twice : options.resume) = true;
             --i;
             continue;
         }
@@ -192,6 +195,16 @@ bool ReceiveCommand(int socket, Clock::time_point end, std::string& command, soc
     }
 }
 
+// Waits for "[RUN]", printing every command; false when the time is up. `from` is its sender.
+bool AwaitRun(int socket, Clock::time_point end, sockaddr_in& from) {
+    std::string command;
+    do {
+        if (!ReceiveCommand(socket, end, command, from))
+            return false;
+    } while (command != "[RUN]\n");
+    return true;
+}
+
 // After "[STOP]": the commands heard for `seconds` more are printed too.
 int ListenAfterStop(int socket, double seconds) {
     const Clock::time_point end =
@@ -210,7 +223,8 @@ int main(int argc, char** argv) {
     if (!ReadOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: tracker_sim --address A --port P --frames FILE [--rate HZ] "
                              "[--repeat N] [--burst N] [--wrong-length K] [--malformed K] "
-                             "[--malformed-from K] [--from B] [--twice] [--limit SECONDS]\n");
+                             "[--malformed-from K] [--from B] [--twice] [--after-stop SECONDS] "
+                             "[--resume] [--limit SECONDS]\n");
         return 2;
     }
     const std::vector<std::vector<std::string>> blocks = ReadBlocks(options.frames);
@@ -225,10 +239,8 @@ int main(int argc, char** argv) {
 
     std::string command;
     sockaddr_in peer{};
-    do {
-        if (!ReceiveCommand(listener, end, command, peer))
-            return 1;
-    } while (command != "[RUN]\n");
+    if (!AwaitRun(listener, end, peer))
+        return 1;
     peer.sin_port = htons(static_cast<std::uint16_t>(options.port));
     const auto interval = std::chrono::microseconds(
         options.rate > 0 ? static_cast<long long>(1e6 / options.rate) : 0);
@@ -245,7 +257,7 @@ int main(int argc, char** argv) {
     }
     Clock::time_point next = Clock::now();
     const std::size_t count = blocks.size() * static_cast<std::size_t>(std::max(options.repeat, 0));
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count;) {
         const int number = static_cast<int>(i) + 1;
         const bool malformed = number == options.malformed ||
                                (options.malformedFrom > 0 && number >= options.malformedFrom);
@@ -253,14 +265,26 @@ int main(int argc, char** argv) {
             MakeDatagram(blocks[i % blocks.size()], number == options.wrongLength, malformed);
         // Commands are heard until the datagram is due.
         sockaddr_in from{};
-        while (ReceiveCommand(listener, std::min(next, end), command, from)) {
-            if (command == "[STOP]\n")
+        bool resumed = false;
+        while (!resumed && ReceiveCommand(listener, std::min(next, end), command, from)) {
+            if (command != "[STOP]\n")
+                continue;
+            if (!options.resume)
                 return ListenAfterStop(listener, options.afterStop);
+            if (!AwaitRun(listener, end, from))
+                return 1;
+            // The datagrams of the pause are never sent.
+            for (; i < count && next + interval <= Clock::now(); next += interval)
+                ++i;
+            resumed = true;
         }
+        if (resumed)
+            continue;
         if (Clock::now() >= end)
             return 1;
         send(datagram);
         next += interval;
+        ++i;
     }
     while (ReceiveCommand(listener, end, command, peer)) {
         if (command == "[STOP]\n")

@@ -255,13 +255,13 @@ TEST(IniProfileTest, AByteOrderMarkCrlfLineEndsAndACutOffLastLineChangeNoValue) 
                     for (const Entry& entry : file.entries) {
                         EXPECT_EQ(profile.ReadText(entry.section, entry.entry), entry.value)
                             << entry.entry;
-                        EXPECT_EQ(profile.EntryLine(entry.section, entry.entry), entry.line)
+                        EXPECT_EQ(profile.ReadEntry(entry.section, entry.entry)->line, entry.line)
                             << entry.entry;
                     }
                     InstallInitialisationFile(&profile);
-                    const UltraTrakPortSetting port = ReadUltraTrakPort();
+                    const DeviceNumberSetting port = ReadUltraTrakPort();
                     InstallInitialisationFile(nullptr);
-                    EXPECT_EQ(port.port, file.name == std::string("Devices.ini") ? 6000 : 5100);
+                    EXPECT_EQ(port.value, file.name == std::string("Devices.ini") ? 6000 : 5100);
 
                     ASSERT_TRUE(profile.WriteText("Tip", "StartUp", "1"));
                     const std::string written = ReadWholeFile(folder / file.name);
@@ -280,6 +280,35 @@ TEST(IniProfileTest, AByteOrderMarkCrlfLineEndsAndACutOffLastLineChangeNoValue) 
                 }
             }
         }
+    }
+}
+
+// A setting written into a file edited by hand: the entry's line is found whatever the letter
+// case of its names, and every line written, in place or new, ends as the file's lines end.
+TEST(IniProfileTest, LinesWrittenEndAsTheFilesLinesEnd) {
+    const struct {
+        const char* read;
+        const char* written;
+    } files[] = {
+        {"[action document prefs]\r\ncapture driver=VTGlove\r\nCapture%20Rate=30\r\n",
+         "[action document prefs]\r\nCapture%20Driver=UltraTrak\r\nCapture%20Rate=30\r\n"
+         "Grid=ON\r\n\r\n[Tip]\r\nStartUp=1\r\n"},
+        {"[action document prefs]\ncapture driver=VTGlove\nCapture%20Rate=30\n",
+         "[action document prefs]\nCapture%20Driver=UltraTrak\nCapture%20Rate=30\nGrid=ON\n\n"
+         "[Tip]\nStartUp=1\n"},
+        {"[Action Document Prefs]\r\nCapture Driver=VTGlove",
+         "[Action Document Prefs]\r\nCapture%20Driver=UltraTrak\r\nGrid=ON\r\n\r\n[Tip]\r\n"
+         "StartUp=1"},
+    };
+    ScratchFolder folder;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.read);
+        WriteWholeFile(folder / "settings.ini", file.read);
+        IniProfile profile(PathOf(folder, "settings.ini"));
+        ASSERT_TRUE(profile.WriteText("Action Document Prefs", "Capture Driver", "UltraTrak"));
+        ASSERT_TRUE(profile.WriteText("Action Document Prefs", "Grid", "ON"));
+        ASSERT_TRUE(profile.WriteText("Tip", "StartUp", "1"));
+        EXPECT_EQ(ReadWholeFile(folder / "settings.ini"), file.written);
     }
 }
 

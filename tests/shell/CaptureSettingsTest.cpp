@@ -59,8 +59,8 @@ TEST_F(CaptureSettingsTest, TheActionPagesBoxSwitchesTheDisplayWhichIsNeverStore
 TEST_F(CaptureSettingsTest, DeviceSettingsComeFromTheInitialisationFileBesideTheProfile) {
     ASSERT_TRUE(run.Start());
     // No file: the defaults, and reading makes none.
-    EXPECT_EQ(ReadGloveBaudRate(), 115200);
-    EXPECT_EQ(ReadUltraTrakPort().port, 5100);
+    EXPECT_EQ(ReadGloveBaudRate().value, 115200);
+    EXPECT_EQ(ReadUltraTrakPort().value, 5100);
     EXPECT_FALSE(std::filesystem::exists(DevicesFile()));
     run.Stop();
 
@@ -68,15 +68,15 @@ TEST_F(CaptureSettingsTest, DeviceSettingsComeFromTheInitialisationFileBesideThe
                              "UltraTrak Port=6200\r\n";
     WriteWholeFile(DevicesFile(), text);
     ASSERT_TRUE(run.Start());
-    EXPECT_EQ(ReadGloveBaudRate(), 9600);
-    EXPECT_EQ(ReadUltraTrakPort().port, 6200);
+    EXPECT_EQ(ReadGloveBaudRate().value, 9600);
+    EXPECT_EQ(ReadUltraTrakPort().value, 6200);
     run.Stop();
     EXPECT_EQ(ReadWholeFile(DevicesFile()), text);
 }
 
 TEST_F(CaptureSettingsTest, AFileWrittenWhileTheProgramRunsIsReadAtTheNextUseInBothSpellings) {
     ASSERT_TRUE(run.Start());
-    EXPECT_EQ(ReadUltraTrakPort().port, 5100);
+    EXPECT_EQ(ReadUltraTrakPort().value, 5100);
     // Written by hand after start-up: names with plain spaces, as the README gives them, and
     // as the settings library writes them, each space escaped.
     const struct {
@@ -89,11 +89,11 @@ TEST_F(CaptureSettingsTest, AFileWrittenWhileTheProgramRunsIsReadAtTheNextUseInB
          6300}};
     for (const auto& file : files) {
         WriteWholeFile(DevicesFile(), file.text);
-        EXPECT_EQ(ReadGloveBaudRate(), file.baud) << file.text;
-        EXPECT_EQ(ReadUltraTrakPort().port, file.port) << file.text;
+        EXPECT_EQ(ReadGloveBaudRate().value, file.baud) << file.text;
+        EXPECT_EQ(ReadUltraTrakPort().value, file.port) << file.text;
     }
     std::filesystem::remove(DevicesFile());
-    EXPECT_EQ(ReadUltraTrakPort().port, 5100);
+    EXPECT_EQ(ReadUltraTrakPort().value, 5100);
 }
 
 TEST(CaptureCommandList, TheKeyboardPageListsBothCaptureCommands) {

@@ -3,8 +3,9 @@
 // the project and the capture as they were, the status bar saying that the close waits and that
 // Escape ends the capture; a keypad key typed during the capture turns the view once it ends;
 // Escape ends the capture, and the close asked for comes then, after "Save changes?", with the
-// program ending cleanly. The capture key pressed twice captures once; a click on the menu bar
-// during a capture opens its menu once the capture ends.
+// program ending cleanly. The capture key pressed twice captures once, and so does the single
+// frame's key held down; a click on the menu bar during a capture opens its menu once the
+// capture ends.
 #include "Walk.h"
 
 #include "BuildOutputs.h"
@@ -13,25 +14,34 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sstream>
 #include <thread>
 
 namespace {
 
-// Waits a few seconds for the stand-in's log to hold `line`.
-bool LogShows(const std::filesystem::path& log, const std::string& line, double seconds = 10) {
+// Waits a few seconds for the file to hold `text`.
+bool FileShows(const std::filesystem::path& file, const std::string& text, double seconds = 10) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     do {
-        if (ReadWholeFile(log).find(line + "\n") != std::string::npos)
+        if (ReadWholeFile(file).find(text) != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }
 
+// Waits a few seconds for the stand-in's log to hold `line`.
+bool LogShows(const std::filesystem::path& log, const std::string& line, double seconds = 10) {
+    return FileShows(log, line + "\n", seconds);
+}
+
 constexpr int kCaptureSequenceCommand = 146;
+constexpr int kCaptureSingleFrameCommand = 148;
 constexpr int kBackViewCommand = 32822;
 constexpr std::uint16_t kVirtualKeyF9 = 0x78;
+constexpr std::uint16_t kVirtualKeyF10 = 0x79;
 constexpr std::uint16_t kVirtualKeyF12 = 0x7b;
 constexpr std::uint16_t kVirtualKeyNumpad8 = 0x68;
 
@@ -44,6 +54,10 @@ const std::vector<ShortcutRecord> kF12Captures = {
 const std::vector<ShortcutRecord> kControlShiftF9Captures = {
     {kShortcutVirtualKey | kShortcutShift | kShortcutControl, kVirtualKeyF9,
      kCaptureSequenceCommand}};
+// Ctrl+Shift+F10 for Capture Single Frame.
+const std::vector<ShortcutRecord> kControlShiftF10SingleFrame = {
+    {kShortcutVirtualKey | kShortcutShift | kShortcutControl, kVirtualKeyF10,
+     kCaptureSingleFrameCommand}};
 
 // The arm of tests/data/capture in a project with an empty action; settings that pick the
 // network tracker at 127.0.0.2 on `port`, and the keys `shortcuts`.
@@ -64,24 +78,54 @@ void WriteCaptureSetting(const std::filesystem::path& folder, int port,
     ASSERT_TRUE(WriteShortcutFile((folder / kShortcutFileName).string(), shortcuts));
 }
 
-// The stand-in's arguments: a stream of five frames a second for a minute at most; with
-// `afterStop`, it listens that many seconds after "[STOP]".
-std::vector<std::string> TrackerArguments(int port, const std::string& afterStop = "0") {
-    return {TrackerSimFile(),
-            "--address",
-            "127.0.0.2",
-            "--port",
-            std::to_string(port),
-            "--frames",
-            TestDataPath("capture/ArmStream.dat").string(),
-            "--rate",
-            "5",
-            "--repeat",
-            "60",
-            "--limit",
-            "60",
-            "--after-stop",
-            afterStop};
+// The stand-in's arguments: a stream of five frames a second for a minute at most, and `more`.
+std::vector<std::string> TrackerArguments(int port, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> arguments = {TrackerSimFile(),
+                                          "--address",
+                                          "127.0.0.2",
+                                          "--port",
+                                          std::to_string(port),
+                                          "--frames",
+                                          TestDataPath("capture/ArmStream.dat").string(),
+                                          "--rate",
+                                          "5",
+                                          "--repeat",
+                                          "60",
+                                          "--limit",
+                                          "60"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+// The value of the key the saved project's action holds for an item of a bone, the first of
+// its spline; nullopt when it holds none.
+std::optional<float> SavedKey(const std::string& saved, const std::string& bone,
+                              const std::string& item) {
+    std::istringstream lines(saved);
+    std::string channel, itemName;
+    bool inItem = false;
+    int afterSpline = -1;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "[SKELETALCHANNEL]") {
+            channel.clear();
+        } else if (line == "[CHANNELITEM]" || line == "[ENDCHANNELITEM]") {
+            inItem = line == "[CHANNELITEM]";
+            itemName.clear();
+        } else if (line.starts_with("Name=")) {
+            (inItem ? itemName : channel) = line.substr(5);
+        } else if (line == "[SPLINE]" && channel == bone && itemName == item) {
+            afterSpline = 0;
+        } else if (afterSpline >= 0 && ++afterSpline == 3) {
+            // "CPs=N", the first point's flags, then its frame and value.
+            float frame = 0, value = 0;
+            if (std::istringstream(line) >> frame >> value)
+                return value;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 // Opens Action1's window from the project tree and gives its view the keys.
@@ -180,7 +224,7 @@ TEST(CaptureWalkTest, ACaptureKeyPressedTwiceCapturesOnce) {
         GTEST_SKIP() << walk.SkipReason();
     ASSERT_TRUE(walk.Started());
     const std::filesystem::path trackerLog = folder / "tracker.log";
-    BackgroundProgram tracker(TrackerArguments(port, "5"), trackerLog.string());
+    BackgroundProgram tracker(TrackerArguments(port, {"--after-stop", "5"}), trackerLog.string());
     ASSERT_TRUE(LogShows(trackerLog, "READY"));
 
     walk.Step("open the action");
@@ -215,6 +259,55 @@ TEST(CaptureWalkTest, ACaptureKeyPressedTwiceCapturesOnce) {
     const ScreenWidget* pane = shown.Find("status", "0");
     ASSERT_TRUE(pane);
     EXPECT_NE(pane->text, "Capturing Sequence");
+}
+
+// Ctrl+Shift+F10 held for 1.5 s on a keyboard that repeats a held key after 250 ms, 30 times a
+// second, as X sends it, against a tracker that tracks on whether anyone listens or not: one
+// capture, its "[RUN]" and "[STOP]", and the pose kept is the stream's second frame, the one read
+// right after the press. A capture for each repeat would have told the tracker "[RUN]" again and
+// again and kept a frame of the end of the hold.
+TEST(CaptureWalkTest, TheSingleFrameKeyHeldDownCapturesThePressesFrameOnce) {
+    ScratchFolder folder;
+    const int port = FreeUdpPort();
+    ASSERT_NO_FATAL_FAILURE(WriteCaptureSetting(folder.Path(), port, kControlShiftF10SingleFrame));
+    Walk walk("capture-single-frame-held",
+              {"--profile", (folder / "profile.ini").string(), (folder / "Captures.prj").string()});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+    const std::filesystem::path trackerLog = folder / "tracker.log";
+    BackgroundProgram tracker(TrackerArguments(port, {"--resume"}), trackerLog.string());
+    ASSERT_TRUE(LogShows(trackerLog, "READY"));
+
+    walk.Step("open the action");
+    ASSERT_NO_FATAL_FAILURE(OpenTheAction(walk));
+
+    walk.Step("Ctrl+Shift+F10 held for 1.5 s");
+    XSession& input = walk.Input();
+    input.SetKeyRepeat(250, 30);
+    input.KeyDown("Control_L");
+    input.KeyDown("Shift_L");
+    input.KeyDown("F10");
+    // The hold itself: the keyboard repeats the key meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    input.KeyUp("F10");
+    input.KeyUp("Shift_L");
+    input.KeyUp("Control_L");
+    ASSERT_TRUE(LogShows(trackerLog, "[STOP]"));
+    ASSERT_TRUE(walk.Settle());
+    walk.Picture();
+    EXPECT_EQ(ReadWholeFile(trackerLog), "READY\n[RUN]\n[STOP]\n");
+
+    walk.Step("save the project: Bone1 keyed with the stream's second frame");
+    ASSERT_TRUE(walk.Menu("Project/Save"));
+    ASSERT_TRUE(FileShows(folder / "Captures.prj", "[SKELETALCHANNEL]"));
+    ASSERT_TRUE(FileShows(folder / "Captures.prj", "[ENDPROJECT]"));
+    const std::string saved = ReadWholeFile(folder / "Captures.prj");
+    // Bone1's X-Orient in the stream's frames from the second on, as
+    // tests/data/capture/ArmStream.keys gives them: 21.98, 10.92, 0, -10.11.
+    const std::optional<float> xOrient = SavedKey(saved, "Bone1", "X-Orient");
+    ASSERT_TRUE(xOrient) << saved;
+    EXPECT_NEAR(*xOrient, 21.9776902f, 1e-3f);
 }
 
 // A click on the menu bar while a capture runs waits for the capture to end: once Escape ended

@@ -250,6 +250,13 @@ void XSession::Type(const std::string& text) {
     }
 }
 
+void XSession::SetKeyRepeat(int delayMilliseconds, int perSecond) {
+    XAutoRepeatOn(display_);
+    XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, static_cast<unsigned>(delayMilliseconds),
+                         static_cast<unsigned>(1000 / perSecond));
+    XSync(display_, False);
+}
+
 void XSession::Sync() {
     XSync(display_, False);
 }

@@ -36,6 +36,9 @@ public:
     bool Tap(const std::string& key, std::initializer_list<const char*> modifiers = {});
     bool KeyDown(const std::string& key);
     bool KeyUp(const std::string& key);
+    // Auto-repeat on, as a person's keyboard repeats a key held down: the first repeat after
+    // `delayMilliseconds`, then `perSecond` a second. For the whole server.
+    void SetKeyRepeat(int delayMilliseconds, int perSecond);
     // Types printable ASCII text, with Shift where the character needs it.
     void Type(const std::string& text);
 

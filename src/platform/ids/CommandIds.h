@@ -43,6 +43,9 @@ constexpr int kCommandDirectingMode = 33038;
 // The action window's motion capture: a sequence and a single frame.
 constexpr int kCommandCaptureSequence = 146;
 constexpr int kCommandCaptureSingleFrame = 148;
+// The commands that start a capture: the keys typed for them during one are voided, and a key
+// held down starts one capture, not one for each repeat.
+inline constexpr int kCaptureCommands[] = {kCommandCaptureSequence, kCommandCaptureSingleFrame};
 constexpr int kCommandStandardMode = 33077;
 constexpr int kCommandTranslateMode = 33075;
 constexpr int kCommandScaleMode = 33076;

@@ -39,6 +39,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <iterator>
+
 namespace {
 
 CMainFrame* theMainFrame = nullptr;
@@ -101,6 +103,7 @@ bool CMainFrame::LoadFrame(int resourceId) {
     const std::int32_t workbookMode = ProfileReadInt(kGeneral, kWorkbookMode, 1);
     if (!CMDIFrameWnd::LoadFrame(resourceId))
         return false;
+    SetOncePerPressCommands({std::begin(kCaptureCommands), std::end(kCaptureCommands)});
     toolTipsSetting = ProfileReadInt(kGeneral, kToolTips, 1) != 0 ? 1 : 0;
     if (!CreateBars())
         return false;
