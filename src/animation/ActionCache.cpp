@@ -3,7 +3,9 @@
 #include "animation/ActionCache.h"
 
 #include "animation/Action.h"
+#include "animation/RenamedBindings.h"
 #include "animation/SkeletalChannel.h"
+#include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
 #include "model/BoneCache.h"
@@ -81,6 +83,27 @@ void ActionUser::DeleteActions(ActionUser*& users) {
         delete action;
         if (owner)
             owner->RebindAfterActionRemoved();
+    }
+}
+
+void ActionCache::ObjectRenamed(const RenameNews& news) {
+    const auto* channel = dynamic_cast<const SkeletalChannel*>(&news.object);
+    if (channel && channel->GetActionCache() == this) {
+        for (ActionUser* user = users; user; user = user->next) {
+            ScriptObject* owner = user->action ? user->action->GetOwner() : nullptr;
+            if (!owner)
+                continue;
+            owner->RebindActions();
+            owner->InvalidateFigure();
+            Host().Workspace().RequestViewsOfObject(*owner,
+                                                    WorkspaceHost::ViewRequest::RenderDirty);
+        }
+        return;
+    }
+    const ObjectCache* model = OwnerOfRenamedBone(news);
+    if (model && SameName(scaleBoneName, news.oldName) && CacheMovesModel(*this, *model)) {
+        scaleBoneName = news.newName;
+        SetModified();
     }
 }
 

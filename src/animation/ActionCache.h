@@ -147,6 +147,11 @@ public:
     // recent files). Null on Cancel or when the file is no model.
     static FigureCache* ChooseModel();
 
+    // Renames that reach the cache: its scale bone's new name, when the cache moves that
+    // bone's model; one of its channels renamed, which the bones of its users meet by the new
+    // name at once (bound again and redrawn).
+    void ObjectRenamed(const RenameNews& news) override;
+
     // The first skeletal channel (of any kind) named like the file-name part of `name`,
     // ignoring case; null when none.
     SkeletalChannel* FindSkeletalChannel(const String& name) const;

@@ -3,6 +3,9 @@
 
 #include "animation/Action.h"
 #include "animation/ChannelItem.h"
+#include "animation/RenamedBindings.h"
+#include "animation/SkeletalChannel.h"
+#include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ProjectSeam.h"
@@ -67,6 +70,11 @@ void Constraint::CopyObjectData(const Constraint& source) {
     SetFlags(source.GetFlags());
 }
 
+const ActionCache* Constraint::GetHolderCache() const {
+    const auto* channel = dynamic_cast<const SkeletalChannel*>(GetParent());
+    return channel ? channel->GetActionCache() : nullptr;
+}
+
 float Constraint::ActionTimeOf(const Bone& bone) {
     return bone.currentAction ? bone.currentAction->GetTime() : 0;
 }
@@ -100,6 +108,33 @@ void ConstraintTarget::CopyFrom(const ConstraintTarget& source) {
     foundAtDeletion = source.foundAtDeletion;
     objectName = source.objectName;
     boneName = source.boneName;
+}
+
+bool ConstraintTarget::FollowRename(const RenameNews& news, const ActionCache* holder) {
+    if (const ScriptObject* placed = RenamedPlacedObject(news)) {
+        if (RefersToThisObject()) {
+            // A target on the object itself names it once it was first found.
+            if (!SameName(boneName, news.oldName) || !holder || !CacheMovesObject(*holder, *placed))
+                return false;
+            boneName = news.newName;
+        } else {
+            const bool foundOnIt =
+                object && foundAtDeletion == TargetDeletionCount() && object->owner == placed;
+            if (!NamesRenamedObject(objectName, news, foundOnIt))
+                return false;
+            if (SameName(boneName, objectName))
+                boneName = news.newName;
+            objectName = news.newName;
+        }
+    } else if (const ObjectCache* model = OwnerOfRenamedBone(news)) {
+        if (!SameName(boneName, news.oldName) || !TargetObjectIsOfModel(objectName, holder, *model))
+            return false;
+        boneName = news.newName;
+    } else {
+        return false;
+    }
+    object = nullptr;
+    return true;
 }
 
 Bone* ResolveConstraintTarget(ConstraintTarget& target, Bone& bone) {

@@ -213,15 +213,17 @@ DopeSheet::~DopeSheet() {
 
 void DopeSheet::TakeCache(DopeSheetCache* cache) {
     dopeCache = cache;
-    SetName(String::Concat(LoadStringCopy(kStringShortcutTo), cache->GetName()));
+    TakeShortcutName(*cache);
     cropEnd = cache->frameCount;
     length = cropEnd;
     cache->AddUser(this);
 }
 
-void DopeSheet::ObjectRenamed(const VeskObject& renamed) {
-    if (&renamed == dopeCache)
-        SetModified();
+void DopeSheet::ObjectRenamed(const RenameNews& news) {
+    if (&news.object != dopeCache)
+        return;
+    TakeShortcutName(*dopeCache);
+    SetModified();
 }
 
 bool DopeSheet::IsOrRefersTo(const VeskObject* other) const {

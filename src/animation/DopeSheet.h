@@ -127,8 +127,9 @@ public:
 
     int GetTypeId() const override { return kTypeId; }
     bool IsOrRefersTo(const VeskObject* other) const override;
-    // Its section names the dope-sheet cache: a renamed cache marks the sheet modified.
-    void ObjectRenamed(const VeskObject& renamed) override;
+    // Its section names the dope-sheet cache: a renamed cache marks the sheet modified and
+    // gives it its label under the new name.
+    void ObjectRenamed(const RenameNews& news) override;
     int GetTreeImage() const override;
     // The General page's Out Of (the cache's frame count, which its entries give again at the
     // next recount), crop range, start frame and length, and Jump.

@@ -2,6 +2,7 @@
 // bone keyed in a choreography.
 #include "choreography/ChorChannel.h"
 
+#include "animation/RenamedBindings.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
 #include "choreography/ScriptObject.h"
@@ -65,6 +66,19 @@ ChorChannel::~ChorChannel() {
         firstRange = dead->next;
         delete dead;
     }
+}
+
+void ChorChannel::ObjectRenamed(const RenameNews& news) {
+    const ChorAction* action = GetChorAction();
+    const ScriptObject* placed = RenamedPlacedObject(news);
+    if (!placed || !action || action->GetOwner() != placed) {
+        SkeletalChannel::ObjectRenamed(news);
+        return;
+    }
+    if (!SameName(GetName(), news.oldName))
+        return;
+    SetName(news.newName);
+    SetModified();
 }
 
 ChorAction* ChorChannel::GetChorAction() const {

@@ -151,8 +151,8 @@ void ScriptObject::ChildLinked(VeskObject* child) {
         firstChorAction = dynamic_cast<ChorAction*>(child);
 }
 
-void ScriptObject::ObjectRenamed(const VeskObject& renamed) {
-    if (&renamed == cache)
+void ScriptObject::ObjectRenamed(const RenameNews& news) {
+    if (&news.object == cache)
         SetModified();
 }
 

@@ -44,7 +44,7 @@ public:
     void ChildRemoved(VeskObject* child) override;
     bool CanBeModified() const override { return true; }
     // Its section names the definition: a renamed definition marks the object modified.
-    void ObjectRenamed(const VeskObject& renamed) override;
+    void ObjectRenamed(const RenameNews& news) override;
 
     // ---- the property panel (ScriptObjectPanel.cpp)
     // The channel's pages; without a channel the Translate page shows the bone's translation.
