@@ -61,7 +61,8 @@ const std::vector<BindingCase> kCases = {
 
 fs::path CopyOfCast(const fs::path& folder) {
     fs::create_directories(folder);
-    fs::copy_file(TestDataPath("app/rename/cast/Cast.prj"), folder / "Cast.prj");
+    for (const char* name : {"Cast.prj", "Body.mdl", "Stage.cho"})
+        fs::copy_file(TestDataPath(std::string("app/rename/cast/") + name), folder / name);
     return folder / "Cast.prj";
 }
 
