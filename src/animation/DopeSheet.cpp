@@ -4,6 +4,7 @@
 
 #include "animation/MuscleChannel.h"
 #include "animation/Pose.h"
+#include "animation/RenamedBindings.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/StringMessages.h"
@@ -60,6 +61,18 @@ Vec3 Interpolate(const DopeFrame& cursor, const Vec3& a, const Vec3& b, std::int
 }
 
 } // namespace
+
+void DopeFrame::ObjectRenamed(const RenameNews& news) {
+    const auto* renamed = dynamic_cast<const PoseCache*>(&news.object);
+    if (!renamed || !SameName(GetName(), news.oldName))
+        return;
+    const auto* sheet = dynamic_cast<const DopeSheetCache*>(GetParent());
+    if (pose != renamed &&
+        !(sheet && news.document && AnyUserPlacedOn(sheet->users, *news.document)))
+        return;
+    SetName(news.newName);
+    SetModified();
+}
 
 int DopeFrame::GetTreeImage() const {
     return kTreeImageDopeSheet;

@@ -34,15 +34,17 @@ bool CacheMovesObject(const ActionCache& cache, const ScriptObject& object) {
     return false;
 }
 
-bool CacheMovesModel(const ActionCache& cache, const VeskObject& model) {
-    if (model.HasDescendant(&cache))
-        return true;
-    for (const ActionUser* user = cache.users; user; user = user->next) {
+bool AnyUserPlacedOn(const ActionUser* users, const VeskObject& model) {
+    for (const ActionUser* user = users; user; user = user->next) {
         const ScriptObject* owner = user->action ? user->action->GetOwner() : nullptr;
         if (owner && static_cast<const VeskObject*>(owner->cache) == &model)
             return true;
     }
     return false;
+}
+
+bool CacheMovesModel(const ActionCache& cache, const VeskObject& model) {
+    return model.HasDescendant(&cache) || AnyUserPlacedOn(cache.users, model);
 }
 
 bool TargetObjectIsOfModel(const String& objectName, const ActionCache* holder,

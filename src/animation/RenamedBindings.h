@@ -4,6 +4,7 @@
 #pragma once
 
 class ActionCache;
+struct ActionUser;
 class ObjectCache;
 class ScriptObject;
 class String;
@@ -21,6 +22,8 @@ const ObjectCache* OwnerOfRenamedBone(const RenameNews& news);
 // the old name.
 bool NamesRenamedObject(const String& objectName, const RenameNews& news, bool foundOnIt);
 
+// Whether an action of the user list is placed on an object made from `model`.
+bool AnyUserPlacedOn(const ActionUser* users, const VeskObject& model);
 // Whether `cache` (an action's, a pose's or a choreography action's definition) is used on the
 // placed object.
 bool CacheMovesObject(const ActionCache& cache, const ScriptObject& object);

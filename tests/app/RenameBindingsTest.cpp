@@ -9,6 +9,7 @@
 
 #include "animation/Action.h"
 #include "animation/ActionCache.h"
+#include "animation/Pose.h"
 #include "animation/SkeletalChannel.h"
 #include "app/Project.h"
 #include "choreography/Chor.h"
@@ -81,7 +82,7 @@ std::vector<std::string> RenderedFrames(const fs::path& project, const fs::path&
     return frames;
 }
 
-Project* OpenCast(const fs::path& path) {
+Project* OpenProject(const fs::path& path) {
     EXPECT_TRUE(OpenProjectFile(path.c_str()));
     return GetCurrentProject();
 }
@@ -97,7 +98,7 @@ TEST(RenameBindingsTest, RenamedObjectsKeepEveryBindingThroughASave) {
         SCOPED_TRACE(bindingCase.binding);
         HeadlessHost& host = FreshHost();
         const fs::path folder = scratch / bindingCase.binding;
-        Project* project = OpenCast(CopyOfCast(folder));
+        Project* project = OpenProject(CopyOfCast(folder));
         ASSERT_NE(project, nullptr);
         for (const NameChange& change : bindingCase.nameChanges) {
             VeskObject* object = project->FindInTreeByTitle(change.oldName, change.typeId);
@@ -117,6 +118,34 @@ TEST(RenameBindingsTest, RenamedObjectsKeepEveryBindingThroughASave) {
     }
 }
 
+// A pose renamed in the tree: the entries of a dope sheet in a file of its own that name it follow
+// it, and the sheet moves the model's points as it did.
+TEST(RenameBindingsTest, ARenamedPoseKeepsTheDopeSheetEntriesThatNameIt) {
+    ScratchFolder scratch;
+    const fs::path original = scratch / "original", renamed = scratch / "renamed";
+    for (const fs::path& folder : {original, renamed})
+        fs::copy(TestDataPath("app/reopen/DopeSheet"), folder, fs::copy_options::recursive);
+    const std::vector<std::string> before =
+        RenderedFrames(original / "Studio.prj", scratch / "before");
+
+    HeadlessHost& host = FreshHost();
+    Project* project = OpenProject(renamed / "Studio.prj");
+    ASSERT_NE(project, nullptr);
+    VeskObject* pose = project->FindInTreeByTitle("Up", PoseCache::kTypeId);
+    ASSERT_NE(pose, nullptr);
+    pose->Rename("Raised");
+    EXPECT_TRUE(host.Messages().empty());
+    ASSERT_TRUE(project->SaveFile());
+    delete project;
+
+    const std::vector<std::string> after =
+        RenderedFrames(renamed / "Studio.prj", scratch / "after");
+    for (std::size_t frame = 0; frame < before.size(); ++frame) {
+        EXPECT_FALSE(before[frame].empty());
+        EXPECT_TRUE(after[frame] == before[frame]) << "frame " << frame * 7 + 1;
+    }
+}
+
 ScriptObject* PlacedFigure(Project& project) {
     return dynamic_cast<ScriptObject*>(project.FindInTreeByTitle("Shortcut to Body", kTypeFigure));
 }
@@ -125,7 +154,7 @@ ScriptObject* PlacedFigure(Project& project) {
 TEST(RenameBindingsTest, ARenamedActionRelabelsItsShortcutAtOnce) {
     FreshHost();
     ScratchFolder scratch;
-    Project* project = OpenCast(CopyOfCast(scratch.Path()));
+    Project* project = OpenProject(CopyOfCast(scratch.Path()));
     ASSERT_NE(project, nullptr);
     ScriptObject* figure = PlacedFigure(*project);
     ASSERT_NE(figure, nullptr);
@@ -141,7 +170,7 @@ TEST(RenameBindingsTest, ARenamedActionRelabelsItsShortcutAtOnce) {
 TEST(RenameBindingsTest, ARenamedChannelBindsByItsNewNameAtOnce) {
     FreshHost();
     ScratchFolder scratch;
-    Project* project = OpenCast(CopyOfCast(scratch.Path()));
+    Project* project = OpenProject(CopyOfCast(scratch.Path()));
     ASSERT_NE(project, nullptr);
     ScriptObject* figure = PlacedFigure(*project);
     ASSERT_NE(figure, nullptr);
