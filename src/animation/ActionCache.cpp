@@ -3,7 +3,6 @@
 #include "animation/ActionCache.h"
 
 #include "animation/Action.h"
-#include "animation/RenamedBindings.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
@@ -101,10 +100,30 @@ void ActionCache::ObjectRenamed(const RenameNews& news) {
         return;
     }
     const ObjectCache* model = OwnerOfRenamedBone(news);
-    if (model && SameName(scaleBoneName, news.oldName) && CacheMovesModel(*this, *model)) {
+    if (model && SameName(scaleBoneName, news.oldName) && MovesModel(*model)) {
         scaleBoneName = news.newName;
         SetModified();
     }
+}
+
+bool ActionUser::AnyPlacedOn(const ActionUser* users, const VeskObject& model) {
+    for (const ActionUser* user = users; user; user = user->next) {
+        const ScriptObject* owner = user->action ? user->action->GetOwner() : nullptr;
+        if (owner && static_cast<const VeskObject*>(owner->cache) == &model)
+            return true;
+    }
+    return false;
+}
+
+bool ActionCache::MovesObject(const ScriptObject& object) const {
+    for (const ActionUser* user = users; user; user = user->next)
+        if (user->action && user->action->GetOwner() == &object)
+            return true;
+    return false;
+}
+
+bool ActionCache::MovesModel(const VeskObject& model) const {
+    return model.HasDescendant(this) || ActionUser::AnyPlacedOn(users, model);
 }
 
 bool ActionCache::AddUser(Action* action) {

@@ -2,8 +2,8 @@
 #include "animation/Constraint.h"
 
 #include "animation/Action.h"
+#include "animation/ActionCache.h"
 #include "animation/ChannelItem.h"
-#include "animation/RenamedBindings.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
@@ -110,11 +110,27 @@ void ConstraintTarget::CopyFrom(const ConstraintTarget& source) {
     boneName = source.boneName;
 }
 
+bool NamesRenamedObject(const String& objectName, const RenameNews& news, bool foundOnIt) {
+    if (!SameName(objectName, news.oldName))
+        return false;
+    ProjectSeam* project = GetProjectSeam();
+    return foundOnIt || !project || !project->FindPlacedObject(news.oldName);
+}
+
+bool TargetObjectIsOfModel(const String& objectName, const ActionCache* holder,
+                           const VeskObject& model) {
+    if (SameName(objectName, kThisObject))
+        return holder && holder->MovesModel(model);
+    ProjectSeam* project = GetProjectSeam();
+    const ScriptObject* placed = project ? project->FindPlacedObject(objectName) : nullptr;
+    return placed && static_cast<const VeskObject*>(placed->cache) == &model;
+}
+
 bool ConstraintTarget::FollowRename(const RenameNews& news, const ActionCache* holder) {
     if (const ScriptObject* placed = RenamedPlacedObject(news)) {
         if (RefersToThisObject()) {
             // A target on the object itself names it once it was first found.
-            if (!SameName(boneName, news.oldName) || !holder || !CacheMovesObject(*holder, *placed))
+            if (!SameName(boneName, news.oldName) || !holder || !holder->MovesObject(*placed))
                 return false;
             boneName = news.newName;
         } else {

@@ -106,6 +106,15 @@ struct ConstraintTarget {
     bool FollowRename(const RenameNews& news, const ActionCache* holder);
 };
 
+// Whether a target's object name names the placed object of the rename's news: it held the old
+// name and the target was found on that object (`foundOnIt`) or no other placed object still
+// answers to the old name.
+bool NamesRenamedObject(const String& objectName, const RenameNews& news, bool foundOnIt);
+// Whether a target's object name (kThisObject or a placed object's name) names an object made
+// from `model`: for kThisObject, when `holder` (the cache of the constraint's channel) moves it.
+bool TargetObjectIsOfModel(const String& objectName, const ActionCache* holder,
+                           const VeskObject& model);
+
 // The target of `target` for the constrained bone, from the cache when it still holds.
 Bone* ResolveConstraintTarget(ConstraintTarget& target, Bone& bone);
 // The world position of the bone's pivot.

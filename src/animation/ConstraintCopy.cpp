@@ -4,7 +4,7 @@
 #include "animation/ChannelItem.h"
 #include "animation/ConstraintKeys.h"
 #include "animation/PathConstraint.h"
-#include "animation/RenamedBindings.h"
+#include "choreography/ScriptObject.h"
 #include "foundation/StringMessages.h"
 #include "model/Path.h"
 #include "platform/ids/AnimationStringIds.h"

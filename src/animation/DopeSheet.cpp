@@ -4,7 +4,6 @@
 
 #include "animation/MuscleChannel.h"
 #include "animation/Pose.h"
-#include "animation/RenamedBindings.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/StringMessages.h"
@@ -68,7 +67,7 @@ void DopeFrame::ObjectRenamed(const RenameNews& news) {
         return;
     const auto* sheet = dynamic_cast<const DopeSheetCache*>(GetParent());
     if (pose != renamed &&
-        !(sheet && news.document && AnyUserPlacedOn(sheet->users, *news.document)))
+        !(sheet && news.document && ActionUser::AnyPlacedOn(sheet->users, *news.document)))
         return;
     SetName(news.newName);
     SetModified();

@@ -6,7 +6,6 @@
 #include "animation/ActionCache.h"
 #include "animation/ChannelUserLink.h"
 #include "animation/Constraint.h"
-#include "animation/RenamedBindings.h"
 #include "choreography/Chor.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
@@ -167,7 +166,7 @@ ActionCache* SkeletalChannel::GetActionCache() const {
 void SkeletalChannel::ObjectRenamed(const RenameNews& news) {
     const ObjectCache* model = OwnerOfRenamedBone(news);
     const ActionCache* cache = GetActionCache();
-    if (!model || !cache || !SameName(GetName(), news.oldName) || !CacheMovesModel(*cache, *model))
+    if (!model || !cache || !SameName(GetName(), news.oldName) || !cache->MovesModel(*model))
         return;
     SetName(news.newName);
     SetModified();

@@ -2,7 +2,6 @@
 // bone keyed in a choreography.
 #include "choreography/ChorChannel.h"
 
-#include "animation/RenamedBindings.h"
 #include "choreography/Chor.h"
 #include "choreography/ChorAction.h"
 #include "choreography/ScriptObject.h"

@@ -156,6 +156,11 @@ void ScriptObject::ObjectRenamed(const RenameNews& news) {
         SetModified();
 }
 
+const ScriptObject* RenamedPlacedObject(const RenameNews& news) {
+    const auto* placed = dynamic_cast<const ScriptObject*>(&news.object);
+    return placed && placed->owner == placed ? placed : nullptr;
+}
+
 void ScriptObject::ChildRemoved(VeskObject* child) {
     if (child == firstBone) {
         Bone* replacement = dynamic_cast<Bone*>(child->GetFirstChild());

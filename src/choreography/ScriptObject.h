@@ -157,6 +157,8 @@ template <class Visit> void ForEachBoneOfObject(ScriptObject& object, Visit visi
 float ComputeActionScale(const Action* action, ScriptObject* object);
 // The root, or the first bone below it depth first, named `name` (ignoring case).
 Bone* FindScriptObjectByName(Bone* root, const String& name);
+// The placed object a rename's news is of, or null.
+const ScriptObject* RenamedPlacedObject(const RenameNews& news);
 // The same walk, comparing `name` with the file-name part of each name.
 Bone* FindBoneByName(Bone* root, const String& name);
 

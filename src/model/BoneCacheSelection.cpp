@@ -65,6 +65,13 @@ void BoneCache::Deselect() {
     workspace.RequestViewsOfObject(*boundInstance, ViewRequest::RenderDirty);
 }
 
+const ObjectCache* OwnerOfRenamedBone(const RenameNews& news) {
+    const auto* bone = dynamic_cast<const BoneCache*>(&news.object);
+    if (!bone || static_cast<const BoneCache*>(bone->owner) == bone)
+        return nullptr;
+    return bone->owner;
+}
+
 bool BoneCache::IsNameUsedInModel(const String& name) const {
     return owner && IsNameUsedFrom(owner->GetFirstChild(), name);
 }

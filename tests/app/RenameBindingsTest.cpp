@@ -146,42 +146,43 @@ TEST(RenameBindingsTest, ARenamedPoseKeepsTheDopeSheetEntriesThatNameIt) {
     }
 }
 
-ScriptObject* PlacedFigure(Project& project) {
-    return dynamic_cast<ScriptObject*>(project.FindInTreeByTitle("Shortcut to Body", kTypeFigure));
-}
+// The cast opened, with its placed figure.
+class OpenedCastTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreshHost();
+        project_ = OpenProject(CopyOfCast(scratch_.Path()));
+        ASSERT_NE(project_, nullptr);
+        figure_ = dynamic_cast<ScriptObject*>(
+            project_->FindInTreeByTitle("Shortcut to Body", kTypeFigure));
+        ASSERT_NE(figure_, nullptr);
+        ASSERT_NE(figure_->firstAction, nullptr);
+        cache_ =
+            dynamic_cast<ActionCache*>(project_->FindInTreeByTitle("Bend", ActionCache::kTypeId));
+        ASSERT_NE(cache_, nullptr);
+    }
+    void TearDown() override { delete project_; }
+
+    ScratchFolder scratch_;
+    Project* project_ = nullptr;
+    ScriptObject* figure_ = nullptr;
+    ActionCache* cache_ = nullptr;
+};
 
 // What the tree shows follows a rename at once, as a read of the saved file would show it.
-TEST(RenameBindingsTest, ARenamedActionRelabelsItsShortcutAtOnce) {
-    FreshHost();
-    ScratchFolder scratch;
-    Project* project = OpenProject(CopyOfCast(scratch.Path()));
-    ASSERT_NE(project, nullptr);
-    ScriptObject* figure = PlacedFigure(*project);
-    ASSERT_NE(figure, nullptr);
-    ASSERT_NE(figure->firstAction, nullptr);
-    EXPECT_STREQ(figure->firstAction->GetTitle().CStr(), "Shortcut to Bend [1-30]");
-
-    project->FindInTreeByTitle("Bend", ActionCache::kTypeId)->Rename("Curl");
-    EXPECT_STREQ(figure->firstAction->GetTitle().CStr(), "Shortcut to Curl [1-30]");
-    EXPECT_TRUE(figure->firstAction->IsModified());
-    delete project;
+TEST_F(OpenedCastTest, ARenamedActionRelabelsItsShortcutAtOnce) {
+    EXPECT_STREQ(figure_->firstAction->GetTitle().CStr(), "Shortcut to Bend [1-30]");
+    cache_->Rename("Curl");
+    EXPECT_STREQ(figure_->firstAction->GetTitle().CStr(), "Shortcut to Curl [1-30]");
+    EXPECT_TRUE(figure_->firstAction->IsModified());
 }
 
-TEST(RenameBindingsTest, ARenamedChannelBindsByItsNewNameAtOnce) {
-    FreshHost();
-    ScratchFolder scratch;
-    Project* project = OpenProject(CopyOfCast(scratch.Path()));
-    ASSERT_NE(project, nullptr);
-    ScriptObject* figure = PlacedFigure(*project);
-    ASSERT_NE(figure, nullptr);
-    auto* cache =
-        dynamic_cast<ActionCache*>(project->FindInTreeByTitle("Bend", ActionCache::kTypeId));
-    ASSERT_NE(cache, nullptr);
-    SkeletalChannel* channel = cache->FindSkeletalChannel("Bone2");
+TEST_F(OpenedCastTest, ARenamedChannelBindsByItsNewNameAtOnce) {
+    SkeletalChannel* channel = cache_->FindSkeletalChannel("Bone2");
     ASSERT_NE(channel, nullptr);
-    ASSERT_NE(figure->GetChor(), nullptr);
-    figure->GetChor()->SetTime(15);
-    Bone* bone = FindScriptObjectByName(figure, "Bone2");
+    ASSERT_NE(figure_->GetChor(), nullptr);
+    figure_->GetChor()->SetTime(15);
+    Bone* bone = FindScriptObjectByName(figure_, "Bone2");
     ASSERT_NE(bone, nullptr);
     ASSERT_EQ(bone->channel, channel);
 
@@ -189,7 +190,6 @@ TEST(RenameBindingsTest, ARenamedChannelBindsByItsNewNameAtOnce) {
     EXPECT_EQ(bone->channel, nullptr);
     channel->Rename("Bone2");
     EXPECT_EQ(bone->channel, channel);
-    delete project;
 }
 
 } // namespace

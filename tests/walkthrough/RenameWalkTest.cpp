@@ -10,9 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 // Named: the walk-throughs build as one unit, and their helpers share names.
@@ -54,15 +52,7 @@ void Expand(Walk& walk, const std::vector<std::string>& items) {
 // Where the picture draws anything over its background (its most common colour): the shapes,
 // whatever colour marks the current object.
 std::vector<bool> DrawnPixels(const QImage& picture) {
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            ++counts[picture.pixel(x, y)];
-    QRgb background = 0;
-    int most = 0;
-    for (const auto& [colour, count] : counts)
-        if (count > most)
-            std::tie(background, most) = std::tie(colour, count);
+    const QRgb background = MostCommonColour(picture);
     std::vector<bool> drawn;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
