@@ -1,6 +1,8 @@
 // The set-up shared by the fuzz targets of the document readers.
 #include "DocumentFuzz.h"
 
+#include "ScratchFolder.h"
+
 #include "app/EngineSeams.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
@@ -14,34 +16,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-
-namespace {
-
-// Made once per process and removed when it ends.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        char pattern[] = "/tmp/vesk-fuzz-XXXXXX";
-        if (!mkdtemp(pattern))
-            std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-const std::filesystem::path& Scratch() {
-    static ScratchFolder folder;
-    return folder.Path();
-}
-
-} // namespace
 
 HeadlessHost& FuzzHost() {
     static HeadlessHost* host = [] {
@@ -67,7 +41,7 @@ void CopySeedFolder() {
             {"tests/data/choreography/Scenes", "Scenes"},
         };
         for (const auto& [from, to] : folders) {
-            const fs::path target = Scratch() / to;
+            const fs::path target = FuzzScratchFolder() / to;
             fs::create_directories(target);
             for (const fs::directory_entry& entry : fs::directory_iterator(source / from)) {
                 const std::string extension = entry.path().extension().string();
@@ -101,11 +75,11 @@ String FreshSeedCopy(const char* folder, const char* name) {
 }
 
 String SeedPath(const char* name) {
-    return String((Scratch() / name).string().c_str());
+    return String((FuzzScratchFolder() / name).string().c_str());
 }
 
 String WriteFuzzInput(const char* name, const std::uint8_t* data, std::size_t size) {
-    const std::string path = (Scratch() / name).string();
+    const std::string path = (FuzzScratchFolder() / name).string();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
         std::abort();

@@ -2,6 +2,7 @@
 // program's docks and bars only when the check takes it, as the check leaves it; the toolkit's
 // restore must then neither crash, nor loop, nor draw a bar larger than the screen. The window
 // returns to the seed's layout after each record.
+#include "ScratchFolder.h"
 #include "app/BarLayoutCheck.h"
 
 #include <QApplication>
@@ -25,6 +26,10 @@ constexpr const char* kBars[] = {"Bar59392", "Bar59396", "Bar59397", "Bar59398",
 struct ScratchWindow {
     ScratchWindow() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Without a runtime folder from the session the toolkit makes one in the temporary
+        // folder: the scratch folder serves, and goes at the end.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(FuzzScratchFolder().string()));
         static int argc = 1;
         static char name[] = "fuzz_bar_layout";
         static char* argv[] = {name, nullptr};

@@ -4,6 +4,7 @@
 // ends. A refused calibration opens no port and touches no channel; nothing read lands outside
 // the record buffer (the sanitizers watch); no key holds a value that is not finite.
 #include "CaptureFuzzScene.h"
+#include "ScratchFolder.h"
 #include "animation/CapturePreferences.h"
 #include "animation/ChannelItem.h"
 #include "animation/ChannelKey.h"
@@ -25,7 +26,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -52,15 +52,6 @@ public:
 
 std::unique_ptr<SerialLink> CreateFuzzGloveLink() {
     return std::make_unique<FuzzGloveLink>();
-}
-
-const std::filesystem::path& FuzzFolder() {
-    static const std::filesystem::path folder = [] {
-        char name[] = "/tmp/fuzz_glove_XXXXXX";
-        const char* made = ::mkdtemp(name);
-        return std::filesystem::path(made ? made : "/tmp");
-    }();
-    return folder;
 }
 
 // The hand's roll handles lie along Z from each pivot.
@@ -114,14 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* zero = static_cast<const char*>(std::memchr(bytes, 0, size));
     const std::size_t calibrationSize = zero ? static_cast<std::size_t>(zero - bytes) : size;
     {
-        std::ofstream file(FuzzFolder() / "default.vhc", std::ios::binary | std::ios::trunc);
+        std::ofstream file(FuzzScratchFolder() / "default.vhc", std::ios::binary | std::ios::trunc);
         file.write(bytes, static_cast<std::streamsize>(calibrationSize));
     }
     gloveBytes.assign(zero ? zero + 1 : bytes + size, bytes + size);
     gloveAt = 0;
     gloveOpened = false;
 
-    const std::string modelName = (FuzzFolder() / "Hand.mdl").string();
+    const std::string modelName = (FuzzScratchFolder() / "Hand.mdl").string();
     FuzzCaptureDocument document;
     Project* project = MakeCaptureFuzzProject(document, [&modelName](VeskObject& objects) {
         return MakeHand(String(modelName.c_str()), &objects);

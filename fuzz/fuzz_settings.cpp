@@ -1,10 +1,10 @@
 // libFuzzer target: the settings file. Whatever the file holds, the entries the program reads
 // come back as texts, and every text read is written to a fresh settings file and read from it
 // again byte for byte, whether it is UTF-8 or not.
+#include "ScratchFolder.h"
 #include "framework/IniProfile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 #include <cstdint>
@@ -30,10 +30,7 @@ const QString& Folder() {
         static char name[] = "fuzz_settings";
         static char* argv[] = {name, nullptr};
         static QCoreApplication application(argc, argv);
-        const QString path = QDir::tempPath() + QStringLiteral("/fuzz_settings.") +
-                             QString::number(QCoreApplication::applicationPid());
-        QDir().mkpath(path);
-        return path;
+        return QString::fromStdString(FuzzScratchFolder().string());
     }();
     return folder;
 }

@@ -1,9 +1,8 @@
 // libFuzzer target: the thumbnail of a model or material file, read from a file that holds
 // the input. A thumbnail read marks exactly its black pixels transparent; reading the same
 // bytes from memory gives the same answer.
+#include "ScratchFolder.h"
 #include "app/FileThumbnail.h"
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,11 +13,7 @@
 namespace {
 
 const std::string& ThumbnailFuzzFile() {
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder && *folder ? folder : "/tmp") + "/fuzz_thumbnail_" +
-               std::to_string(::getpid()) + ".mdl";
-    }();
+    static const std::string path = (FuzzScratchFolder() / "Thumbnail.mdl").string();
     return path;
 }
 

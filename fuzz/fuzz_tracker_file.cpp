@@ -3,6 +3,7 @@
 // 1, never makes more sensor bones than the file has room for records, keys no NaN or
 // infinity, and reads nothing outside its buffers or the sample table.
 #include "CaptureFuzzScene.h"
+#include "ScratchFolder.h"
 #include "animation/CapturePreferences.h"
 #include "app/Project.h"
 #include "capture/CalibrationOperations.h"
@@ -23,11 +24,7 @@ namespace {
 // A folder of its own holding the script beside the model's name, and the data file.
 const std::string& FuzzFolder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz_tracker_file.XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        const std::string path = made;
+        const std::string path = FuzzScratchFolder().string();
         std::FILE* script = std::fopen((path + "/Arm.ca2").c_str(), "wb");
         std::fputs("standardscale 20 Bone1\r\npivotposition 0-0 Bone1\r\nendposition 0-1 "
                    "Bone1\r\nquaternion 1-0 n y -90 Bone2\r\nrolldata2 2-0 2-1 30 Bone3\r\n"

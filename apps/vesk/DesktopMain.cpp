@@ -4,6 +4,7 @@
 #include "DesktopRun.h"
 #include "Usage.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -15,6 +16,9 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write fails (EFBIG) instead of ending the program: the save
+    // fails, says so, and leaves the document marked and the file on disk as it was.
+    std::signal(SIGXFSZ, SIG_IGN);
     DesktopOptions options;
     std::string error;
     if (!ParseDesktopOptions(argc, argv, options, error)) {

@@ -9,6 +9,7 @@
 #include "animation/Pose.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/KeptSections.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/ProjectSeam.h"
@@ -58,10 +59,7 @@ bool ActionCacheContainer::Save(VeskStream& stream) {
         WriteFlagLabel(stream, kLabelSelected);
     if (HasFlags(ObjectFlags::Expanded))
         WriteFlagLabel(stream, kLabelExpanded);
-    bool saved = true;
-    for (VeskObject* child = GetFirstChild(); child; child = child->GetNextSibling())
-        if (child->CanBeModified() && !child->Save(stream))
-            saved = false;
+    const bool saved = SaveChildrenInPlace(*this, stream);
     if (saved)
         ClearModified();
     stream.WriteHeader(Header(kHeaderEndActions)).WriteLineEnd();

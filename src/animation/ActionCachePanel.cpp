@@ -16,6 +16,7 @@
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
+#include "platform/QuestionDefaults.h"
 #include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
 #include "platform/ids/StringIds.h"
@@ -248,7 +249,7 @@ int ActionCache::HandleCommand(int id, int notificationCode) {
     case kCommandClearAction: {
         // Nothing undoes a clear, and in the action window its item sits just below Save As.
         if (ShowMessage(FormatString1(LoadStringCopy(kStringClearActionQuestion), GetTitle()),
-                        kMessageYesNo) != kAnswerYes)
+                        kMessageYesNo | kMessageDefaultNo) != kAnswerYes)
             return 1;
         Clear();
         WorkspaceHost& workspace = Host().Workspace();

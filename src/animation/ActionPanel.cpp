@@ -5,6 +5,7 @@
 
 #include "animation/ActionCache.h"
 #include "animation/DopeSheet.h"
+#include "foundation/PageEdit.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/ObjectCommandIds.h"
@@ -93,8 +94,12 @@ int Action::HandleCommand(int id, int notificationCode) {
         return 1;
     }
     if (id == kControlOverlapping || id == kControlUseStride) {
-        actionFlags ^= id == kControlOverlapping ? kActionOverlapping : kActionUseStride;
-        SetModified();
+        EditFromPage(
+            *this,
+            [&] {
+                actionFlags ^= id == kControlOverlapping ? kActionOverlapping : kActionUseStride;
+            },
+            [] {});
         return 1;
     }
     if (!IsPlacedActionEdit(id))
@@ -105,31 +110,39 @@ int Action::HandleCommand(int id, int notificationCode) {
     case kControlOutOf:
         // Until the frame count is next recounted from the keys, at the latest when the cache
         // is saved.
-        if (cache)
-            cache->frameCount = PlacedActionEditFrame(id);
-        SetModified();
+        EditFromPage(
+            *this,
+            [&] {
+                if (cache)
+                    cache->frameCount = PlacedActionEditFrame(id);
+            },
+            [] {});
         return 1;
     case kControlCropStart:
-        cropStart = PlacedActionEditFrame(id);
-        SetModified();
+        EditFromPage(
+            *this, [&] { cropStart = PlacedActionEditFrame(id); }, [] {});
         return 1;
     case kControlCropEnd:
-        cropEnd = PlacedActionEditFrame(id);
-        SetModified();
+        EditFromPage(
+            *this, [&] { cropEnd = PlacedActionEditFrame(id); }, [] {});
         return 1;
-    case kControlStartFrame:
-        startFrame = PlacedActionEditFrame(id);
-        break;
-    case kControlEndFrame:
-        length = PlacedActionEditFrame(id, 1.0 - startFrame);
-        break;
     default:
-        length = PlacedActionEditFrame(id);
         break;
     }
-    SetModified();
-    FillPropertyPanel(-1);
-    UpdateTreeItemText();
+    EditFromPage(
+        *this,
+        [&] {
+            if (id == kControlStartFrame)
+                startFrame = PlacedActionEditFrame(id);
+            else if (id == kControlEndFrame)
+                length = PlacedActionEditFrame(id, 1.0 - startFrame);
+            else
+                length = PlacedActionEditFrame(id);
+        },
+        [this] {
+            FillPropertyPanel(-1);
+            UpdateTreeItemText();
+        });
     return 1;
 }
 
@@ -155,28 +168,26 @@ int DopeSheet::HandleCommand(int id, int notificationCode) {
     if (notificationCode != kNotifyKillFocus)
         return 0;
     const std::int16_t frame = PlacedActionEditFrame(id);
-    switch (id) {
-    case kControlOutOf:
+    if (id == kControlOutOf) {
         // The entries give the frame count again at the next recount: nothing to save.
         if (dopeCache)
             dopeCache->frameCount = frame;
         return 1;
-    case kControlCropStart:
-        cropStart = frame;
-        break;
-    case kControlCropEnd:
-        cropEnd = frame;
-        break;
-    case kControlStartFrame:
-        startFrame = frame;
-        break;
-    default:
-        length = frame;
-        break;
     }
     // The sheet is saved with its choreography, which is written only when marked; its item
     // shows its start and end.
-    SetModified();
-    UpdateTreeItemText();
+    EditFromPage(
+        *this,
+        [&] {
+            if (id == kControlCropStart)
+                cropStart = frame;
+            else if (id == kControlCropEnd)
+                cropEnd = frame;
+            else if (id == kControlStartFrame)
+                startFrame = frame;
+            else
+                length = frame;
+        },
+        [this] { UpdateTreeItemText(); });
     return 1;
 }

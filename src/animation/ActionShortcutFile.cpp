@@ -59,7 +59,7 @@ int Action::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
             written, ProjectFolder::Actions, [](String& path, VeskObject* folder) {
                 return FindOrLoadActionCache(path, folder, false);
             });
-        return cacheNamed ? kParseTaken : kParseDiscard;
+        return ShortcutToAnswer(*this, cacheNamed, written);
     }
     case kLabelActionSequence:
         values.ReadShort(cropStart).ReadShort(cropEnd).ReadShort(startFrame).ReadShort(length);

@@ -6,6 +6,7 @@
 #include "choreography/ScriptObject.h"
 #include "model/Bone.h"
 #include "model/BoneCache.h"
+#include "model/TargetLifetimes.h"
 
 #include <cmath>
 
@@ -59,12 +60,13 @@ void Bone::EvaluateChannels() {
 
 bool Bone::HoldsEvaluationAt(float t) const {
     return t == evaluatedTime && HasFlags(ObjectFlags::Evaluated) &&
-           evaluatedEdits == ChannelEditCount();
+           evaluatedEdits == ChannelEditCount() && evaluatedDeletions == TargetDeletionCount();
 }
 
 void Bone::NoteEvaluationAt(float t) {
     evaluatedTime = t;
     evaluatedEdits = ChannelEditCount();
+    evaluatedDeletions = TargetDeletionCount();
     SetFlags(ObjectFlags::Evaluated);
 }
 

@@ -107,10 +107,10 @@ public:
     // The SPLINE section of the keys; nothing for an item without keys.
     void WriteSpline(VeskStream& stream);
     // The keys of a SPLINE section whose header was just read, put in frame order. 0; 10004
-    // when memory ran out; -1, reading no key and marking the stream damaged, when the count is
-    // negative or cannot fit the data left while more than values follow. A stream that fails
-    // on the count reads no key; one that ends inside the keys, whatever their count says,
-    // keeps the whole keys before the end.
+    // when memory ran out; -1, marking the stream damaged, when the count is negative or is not
+    // the number of keys before the next keyword line (text encoding; in the binary one, when
+    // it cannot fit the data left). A stream that fails on the count reads no key; one that
+    // ends inside the keys, whatever their count says, keeps the whole keys before the end.
     int LoadKeys(VeskStream& stream);
 
     ChannelAllocate GetAllocate() const { return allocate_; }

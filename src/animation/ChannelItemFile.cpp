@@ -3,10 +3,12 @@
 #include "animation/ChannelItem.h"
 
 #include "foundation/MemoryStream.h"
+#include "foundation/NumberText.h"
 
 #include "foundation/KeywordIds.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -61,6 +63,92 @@ void WriteFloatLabel(VeskStream& stream, std::int32_t label, float value) {
 void WriteFloatPair(VeskStream& stream, float a, float b) {
     stream.WriteFloat(a).WriteSpace().WriteFloat(b).WriteNewline();
 }
+
+// Where the numbers of a SPLINE section's keys are read from. In the text encoding a key's
+// numbers may run over lines, but never into a keyword line: the keys end at their end header,
+// so a count that reaches it is more than the keys there are, and one that leaves number lines
+// before it is fewer. The words are converted as the stream's readers convert them. The binary
+// encoding holds nothing that tells the two apart: its numbers are read as they come.
+class KeyNumbers {
+public:
+    explicit KeyNumbers(VeskStream& stream) : stream_(stream) {}
+
+    // Each a value that is not there reads as 0 and fails (TakeFailed).
+    void Read(std::uint32_t& value) {
+        if (stream_.IsBinary())
+            stream_.ReadULong(value);
+        else
+            value =
+                NextWord() ? static_cast<std::uint32_t>(ParseDecimalInteger(word_, wordEnd_)) : 0;
+    }
+    void Read(float& value) {
+        if (stream_.IsBinary())
+            stream_.ReadFloat(value);
+        else
+            value = NextWord() ? ParseDecimalFloat(word_, wordEnd_) : 0.0f;
+    }
+    // True when a value read since the last call was not there.
+    bool TakeFailed() {
+        const bool failed = failed_ || stream_.IsFailed();
+        failed_ = false;
+        stream_.ClearFailed();
+        return failed;
+    }
+    // A keyword line came where a number was to be.
+    bool AtKeyword() const { return atKeyword_; }
+    // True when nothing but keyword lines or the end of the data follows the numbers read.
+    bool EndHere() { return stream_.IsBinary() || !NextWord(); }
+
+private:
+    // The next word of the value lines into word_ and wordEnd_; false, the failure noted, when
+    // a keyword line (left to be read next) or the end of the data comes first.
+    bool NextWord() {
+        for (;;) {
+            // In locals: the characters could be any member's, so the members are not kept in
+            // registers through the loops.
+            const char* at = rest_;
+            const char* const end = lineEnd_;
+            while (at < end && (*at == ' ' || *at == '\t'))
+                ++at;
+            if (at < end) {
+                const char* const word = at;
+                while (at < end && *at != ' ' && *at != '\t')
+                    ++at;
+                word_ = word;
+                wordEnd_ = at;
+                rest_ = at;
+                return true;
+            }
+            if (atKeyword_)
+                return Fail();
+            const std::int64_t lineStart = stream_.Tell();
+            const char* text = nullptr;
+            std::size_t length = 0;
+            if (!stream_.ReadLineText(text, length))
+                return Fail();
+            if ((length > 0 && text[0] == '[') || std::memchr(text, '=', length)) {
+                stream_.Seek(lineStart, VeskStream::kFromStart);
+                atKeyword_ = true;
+                return Fail();
+            }
+            rest_ = text;
+            lineEnd_ = text + length;
+        }
+    }
+    bool Fail() {
+        failed_ = true;
+        return false;
+    }
+
+    VeskStream& stream_;
+    // The part of the line read last that is still to be read.
+    const char* rest_ = nullptr;
+    const char* lineEnd_ = nullptr;
+    const char* word_ = nullptr;
+    const char* wordEnd_ = nullptr;
+    bool failed_ = false;
+    bool atKeyword_ = false;
+};
 
 } // namespace
 
@@ -181,6 +269,7 @@ int ChannelItem::LoadKeys(VeskStream& stream) {
     }
     SetModified();
     InvalidateCache();
+    KeyNumbers numbers(stream);
     int result = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         ChannelKey* key = ChannelKey::CreateEmpty(*this);
@@ -190,15 +279,19 @@ int ChannelItem::LoadKeys(VeskStream& stream) {
         }
         std::uint32_t flags = 0;
         float frame = 0;
-        stream.ReadULong(flags).ReadFloat(frame).ReadFloat(key->value);
+        numbers.Read(flags);
+        numbers.Read(frame);
+        numbers.Read(key->value);
         if (flags & KeyFlags::HasTangentParameters) {
             for (float& parameter : key->tangentParameters)
-                stream.ReadFloat(parameter);
+                numbers.Read(parameter);
         }
-        if (stream.IsFailed()) {
-            // The data ended inside this key: keep the whole keys before it.
-            stream.ClearFailed();
+        if (numbers.TakeFailed()) {
             key->Destroy();
+            // A keyword line where the key's numbers were to be: the count is more than the
+            // keys. Otherwise the data ended inside this key: the whole keys before it are kept.
+            if (numbers.AtKeyword())
+                result = kKeysDoNotFit;
             break;
         }
         key->frame = frame - 1;
@@ -211,6 +304,11 @@ int ChannelItem::LoadKeys(VeskStream& stream) {
             firstKey = key;
         lastKey = key;
     }
+    // Numbers left before the end header: the count is fewer than the keys.
+    if (result == 0 && !numbers.EndHere())
+        result = kKeysDoNotFit;
+    if (result == kKeysDoNotFit)
+        stream.MarkDamaged();
     SortKeys();
     for (ChannelKey* key = firstKey; key; key = key->next)
         key->UpdateTangents();

@@ -3,6 +3,7 @@
 // interpolation, repeat and visibility. Deleting either tells the open channel documents.
 #include "animation/Channel.h"
 
+#include "foundation/PageEdit.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
@@ -216,29 +217,30 @@ void ChannelItem::FillPropertyPanel(int) {
 
 int ChannelItem::HandleCommand(int id, int) {
     PropertyDialogHost& panel = GetPropertyDialog();
+    const auto edit = [&](auto write) {
+        EditFromPage(
+            *this,
+            [&] {
+                write();
+                InvalidateCache();
+            },
+            [this] { RedrawViewsShowing(*this); });
+        return 1;
+    };
     switch (id) {
     case kControlHold:
-        SetDefaultInterpolation(1);
-        break;
+        return edit([&] { SetDefaultInterpolation(1); });
     case kControlLinear:
-        SetDefaultInterpolation(2);
-        break;
+        return edit([&] { SetDefaultInterpolation(2); });
     case kControlSpline:
-        SetDefaultInterpolation(3);
-        break;
+        return edit([&] { SetDefaultInterpolation(3); });
     case kControlRepeat:
-        SetRepeat(panel.IsDlgButtonChecked(kControlRepeat) != 0);
-        break;
+        return edit([&] { SetRepeat(panel.IsDlgButtonChecked(kControlRepeat) != 0); });
     case kControlHidden:
-        SetVisible(panel.IsDlgButtonChecked(kControlHidden) == 0);
-        break;
+        return edit([&] { SetVisible(panel.IsDlgButtonChecked(kControlHidden) == 0); });
     default:
         return 0;
     }
-    InvalidateCache();
-    SetModified();
-    RedrawViewsShowing(*this);
-    return 1;
 }
 
 CVeskDoc* ChannelItem::OpenDocument() {

@@ -177,6 +177,21 @@ Bone* ResolveConstraintTarget(ConstraintTarget& target, Bone& bone) {
     return target.object;
 }
 
+bool IsConstraintTargetMissing(ConstraintTarget& target, Bone& bone) {
+    return !target.HasNoNames() && !ResolveConstraintTarget(target, bone);
+}
+
+void TakeMissingTarget(ConstraintTarget& target, Bone& bone, std::vector<String>& descriptions) {
+    if (!IsConstraintTargetMissing(target, bone)) {
+        target.missingReported = false;
+        return;
+    }
+    if (target.missingReported)
+        return;
+    target.missingReported = true;
+    descriptions.push_back(target.Describe());
+}
+
 Vec3 TargetPivot(const Bone& target) {
     return target.matrix3.TransformPoint(target.definition ? target.definition->pivot
                                                            : Vec3(0, 0, 0));
@@ -220,6 +235,14 @@ bool OneTargetConstraint::IsTargetValid(Bone& bone) {
     return IsDone(ResolveConstraintTarget(target, bone));
 }
 
+bool OneTargetConstraint::IsTargetMissing(Bone& bone) {
+    return IsConstraintTargetMissing(target, bone);
+}
+
+void OneTargetConstraint::TakeMissingTargets(Bone& bone, std::vector<String>& descriptions) {
+    TakeMissingTarget(target, bone, descriptions);
+}
+
 bool OneTargetConstraint::IsActive(Bone& bone) {
     return bone.currentAction && GetEnforcement(ActionTimeOf(bone)) > 0 &&
            IsMoving(ResolveConstraintTarget(target, bone));
@@ -243,7 +266,8 @@ int OneTargetConstraint::BlendTargetPositions(Bone& bone, float& weightSum, Vec3
     float time = ActionTimeOf(bone);
     ForEachInGroup(next, [&](OneTargetConstraint& member) {
         float weight = member.GetEnforcement(time);
-        if (weight <= 0)
+        // A member whose target is gone gives the group nothing.
+        if (weight <= 0 || member.IsTargetMissing(bone))
             return true;
         weightSum += weight;
         ++counted;
@@ -276,7 +300,7 @@ int OneTargetConstraint::BlendTargetOrientations(Bone& bone, float& weightSum, V
     float time = ActionTimeOf(bone);
     ForEachInGroup(next, [&](OneTargetConstraint& member) {
         float weight = member.GetEnforcement(time);
-        if (weight <= 0)
+        if (weight <= 0 || member.IsTargetMissing(bone))
             return true;
         weightSum += weight;
         if (member.target.HasNoNames()) {
@@ -311,6 +335,15 @@ int OneTargetConstraint::BlendTargetOrientations(Bone& bone, float& weightSum, V
 bool TwoTargetConstraint::IsTargetValid(Bone& bone) {
     return IsDone(ResolveConstraintTarget(target, bone)) &&
            IsDone(ResolveConstraintTarget(secondTarget, bone));
+}
+
+bool TwoTargetConstraint::IsTargetMissing(Bone& bone) {
+    return IsConstraintTargetMissing(target, bone) || IsConstraintTargetMissing(secondTarget, bone);
+}
+
+void TwoTargetConstraint::TakeMissingTargets(Bone& bone, std::vector<String>& descriptions) {
+    TakeMissingTarget(target, bone, descriptions);
+    TakeMissingTarget(secondTarget, bone, descriptions);
 }
 
 bool TwoTargetConstraint::IsActive(Bone& bone) {

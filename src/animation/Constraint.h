@@ -7,6 +7,7 @@
 #include "foundation/VeskObject.h"
 
 #include <cstdint>
+#include <vector>
 
 class Action;
 class ActionCache;
@@ -46,6 +47,13 @@ public:
     virtual bool IsTargetValid(Bone&) { return true; }
     // In effect, with a target that moves.
     virtual bool IsActive(Bone&) { return false; }
+    // A target is named but nothing has that name (it was deleted, or renamed while this
+    // constraint was not loaded): the constraint then leaves the bone as its parent and keys
+    // put it, in place of waiting for a target that will never come.
+    virtual bool IsTargetMissing(Bone&) { return false; }
+    // Adds the descriptions of the targets that went missing since they were last found and
+    // were not reported yet, and counts them reported.
+    virtual void TakeMissingTargets(Bone&, std::vector<String>&) {}
     // Changes the bone's pose. 1 applied or nothing to do, 0 a target is not ready yet. `next`
     // is the constraint to apply next on the bone; null ends its list for this pass.
     virtual int Apply(Bone&, Constraint*&) { return 1; }
@@ -93,6 +101,8 @@ struct ConstraintTarget {
     String objectName;
     String boneName;
     std::uint64_t foundAtDeletion = 0;
+    // Told to the user since the names last found their target.
+    bool missingReported = false;
 
     bool RefersToThisObject() const;
     bool HasNoNames() const { return objectName.IsEmpty() && boneName.IsEmpty(); }
@@ -117,6 +127,11 @@ bool TargetObjectIsOfModel(const String& objectName, const ActionCache* holder,
 
 // The target of `target` for the constrained bone, from the cache when it still holds.
 Bone* ResolveConstraintTarget(ConstraintTarget& target, Bone& bone);
+// Names given and nothing found by them.
+bool IsConstraintTargetMissing(ConstraintTarget& target, Bone& bone);
+// Adds the target's description when it is missing and not yet reported; a target found again
+// is reported again once it next goes missing.
+void TakeMissingTarget(ConstraintTarget& target, Bone& bone, std::vector<String>& descriptions);
 // The world position of the bone's pivot.
 Vec3 TargetPivot(const Bone& target);
 // The roll in degrees that turns a bone's +y towards v seen along its z axis; 0 along the axis.
@@ -126,6 +141,8 @@ class OneTargetConstraint : public Constraint {
 public:
     bool IsTargetValid(Bone& bone) override;
     bool IsActive(Bone& bone) override;
+    bool IsTargetMissing(Bone& bone) override;
+    void TakeMissingTargets(Bone& bone, std::vector<String>& descriptions) override;
     bool IsEnforced(float time) override { return GetEnforcement(time) > 0; }
     void UpdateName() override;
     // A target that named a renamed placed object or bone names it by its new name; the
@@ -184,6 +201,8 @@ class TwoTargetConstraint : public OneTargetConstraint {
 public:
     bool IsTargetValid(Bone& bone) override;
     bool IsActive(Bone& bone) override;
+    bool IsTargetMissing(Bone& bone) override;
+    void TakeMissingTargets(Bone& bone, std::vector<String>& descriptions) override;
     void UpdateName() override;
     bool Save(VeskStream& stream) override;
     int ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) override;

@@ -93,6 +93,11 @@ int TwoTargetConstraint::ApplyWithDirection(Bone& bone, Constraint*& next, Vec3&
         next = nullptr;
         return 1;
     }
+    // Without one of its targets there is no line to aim along.
+    if (IsTargetMissing(bone)) {
+        next = NextConstraint();
+        return 1;
+    }
     if (!IsTargetValid(bone))
         return 0;
     next = NextConstraint();

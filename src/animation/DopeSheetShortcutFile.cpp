@@ -66,10 +66,8 @@ int DopeSheet::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id)
         line.ReadLine(written);
         DopeSheetCache* found = FindShortcutDefinition<DopeSheetCache>(
             written, ProjectFolder::Actions, FindOrLoadDopeSheetCache);
-        if (!found)
-            return kParseDiscard;
         dopeCacheNamed = found;
-        return kParseTaken;
+        return ShortcutToAnswer(*this, found, written);
     }
     case kLabelActionSequence:
         values.ReadShort(cropStart).ReadShort(cropEnd).ReadShort(startFrame).ReadShort(length);

@@ -151,9 +151,41 @@ ConstraintStatus ApplyConstraintsIteratively(Bone* first, bool animate, const Re
     return blocked ? ConstraintStatus::Circular : ConstraintStatus::Settled;
 }
 
+std::vector<String> TakeMissingTargetReports(Bone* first) {
+    std::vector<String> lines;
+    auto take = [&lines](Bone* bone) {
+        if (!bone->HasConstraints())
+            return;
+        std::vector<String> targets;
+        for (auto* constraint = dynamic_cast<Constraint*>(bone->channel->firstConstraint);
+             constraint; constraint = constraint->NextConstraint())
+            constraint->TakeMissingTargets(*bone, targets);
+        for (const String& target : targets) {
+            String line = FormatString1(LoadStringCopy(kStringConstraintTargetMissing), target);
+            line.ReplaceAll("%2", bone->GetName());
+            lines.push_back(line);
+        }
+    };
+    const bool placedObjects = first && WalksPlacedObjects(*first);
+    for (Bone* bone = first; bone; bone = NextInWalk(*bone, placedObjects)) {
+        take(bone);
+        ForEachBoneInTree(bone->FirstChildBone(), take);
+    }
+    return lines;
+}
+
 ConstraintStatus ApplyConstraintsAndReport(Bone* first, bool animate, const RenderInfo* context) {
     ConstraintStatus status = ApplyConstraintsIteratively(first, animate, context);
-    if (status == ConstraintStatus::Circular && IsUserInterfaceThread())
+    if (!IsUserInterfaceThread())
+        return status;
+    if (status == ConstraintStatus::Circular)
         ShowMessageById(kStringCircularConstraint, 0);
+    std::vector<String> missing = TakeMissingTargetReports(first);
+    if (!missing.empty()) {
+        String text = missing.front();
+        for (std::size_t at = 1; at < missing.size(); ++at)
+            text.Append("\n").Append(missing[at]);
+        ShowMessage(text, 0);
+    }
     return status;
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "foundation/Matrix.h"
+#include "foundation/String.h"
+
+#include <vector>
 
 class Bone;
 class RenderInfo;
@@ -36,6 +39,11 @@ ConstraintStatus ApplyConstraintsIteratively(Bone* first, bool animate,
                                              int* passes = nullptr);
 
 // The same from the user-interface thread, which tells the user once when the walk ended
-// circular ("Circular Constraint Detected.").
+// circular ("Circular Constraint Detected."), and once in one box about each constraint
+// target of the hierarchy that is not found, until it is found again.
 ConstraintStatus ApplyConstraintsAndReport(Bone* first, bool animate,
                                            const RenderInfo* context = nullptr);
+
+// The lines that tell of the constraint targets in the hierarchy that went missing since the
+// last call, each counted reported.
+std::vector<String> TakeMissingTargetReports(Bone* first);

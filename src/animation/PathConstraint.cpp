@@ -56,6 +56,24 @@ bool PathConstraint::IsTargetValid(Bone& bone) {
     return found && found->IsUsable();
 }
 
+bool PathConstraint::IsTargetMissing(Bone& bone) {
+    return !(objectName.IsEmpty() && pathName.IsEmpty()) && !ResolvePathTarget(bone);
+}
+
+void PathConstraint::TakeMissingTargets(Bone& bone, std::vector<String>& descriptions) {
+    if (!IsTargetMissing(bone)) {
+        missingReported = false;
+        return;
+    }
+    if (missingReported)
+        return;
+    missingReported = true;
+    ConstraintTarget named;
+    named.objectName = objectName;
+    named.boneName = pathName;
+    descriptions.push_back(named.Describe());
+}
+
 bool PathConstraint::IsActive(Bone& bone) {
     if (!bone.currentAction || GetEnforcement(ActionTimeOf(bone)) <= 0)
         return false;
@@ -140,6 +158,9 @@ int PathConstraint::BlendPathPoints(Bone& bone, float& weightSum, Vec3& position
             next = member->NextConstraint();
             return kBlendNoNames;
         }
+        // A path that is gone gives the group nothing.
+        if (pathMember.IsTargetMissing(bone))
+            continue;
         if (!pathMember.IsTargetValid(bone)) {
             next = member->NextConstraint();
             return kBlendNotReady;

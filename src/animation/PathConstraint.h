@@ -21,6 +21,8 @@ public:
     }
     bool IsTargetValid(Bone& bone) override;
     bool IsActive(Bone& bone) override;
+    bool IsTargetMissing(Bone& bone) override;
+    void TakeMissingTargets(Bone& bone, std::vector<String>& descriptions) override;
     int Apply(Bone& bone, Constraint*& next) override;
     void UpdateName() override;
     // The object name follows a renamed placed object, the path name a renamed path of the
@@ -60,6 +62,8 @@ public:
     ChannelItem* easeItem = nullptr;
     std::uint32_t options = 0;
     std::uint64_t foundAtDeletion = 0;
+    // Told to the user since the names last found their path.
+    bool missingReported = false;
 };
 
 // Minimum and maximum records of the limit classes; `Count` floats each.

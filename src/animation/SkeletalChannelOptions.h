@@ -18,3 +18,7 @@ struct SkeletalChannelOptions {
 std::uint32_t& SkeletalChannelPanelFlags();
 // Exactly one angle type is set afterwards.
 void SetSkeletalAngleType(std::uint32_t type);
+// The Rotate page on the property panel in the angle form the word chooses: its radio button
+// checked and only that form's labels shown (the page lays the forms' labels on the same
+// places), the roll edit with the vector form alone.
+void ShowRotatePageAngleForm();

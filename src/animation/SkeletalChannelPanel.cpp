@@ -109,22 +109,25 @@ int SkeletalChannel::GetContextMenuId() const {
     return kSkeletalChannelMenu;
 }
 
+void ShowRotatePageAngleForm() {
+    PropertyDialogHost& panel = GetPropertyDialog();
+    const std::uint32_t type = SkeletalChannelPanelFlags() & PanelBits::AngleTypeMask;
+    panel.CheckDlgButton(kControlSpherical, type == PanelBits::Spherical);
+    panel.CheckDlgButton(kControlEuler, type == PanelBits::Euler);
+    panel.CheckDlgButton(kControlVector, type == PanelBits::Vector);
+    const bool spherical = type == PanelBits::Spherical;
+    const bool vector = type == PanelBits::Vector;
+    for (int label : kSphericalLabels)
+        panel.ShowItem(label, spherical);
+    for (int label : kAxisLabels)
+        panel.ShowItem(label, !spherical);
+    panel.ShowItem(kVectorRollLabel, vector);
+    panel.ShowItem(kRotateEdits[3], vector);
+}
+
 void SkeletalChannel::InitPropertyPage(int dialogId) {
-    if (dialogId == kRotatePage) {
-        PropertyDialogHost& panel = GetPropertyDialog();
-        const std::uint32_t type = SkeletalChannelPanelFlags() & PanelBits::AngleTypeMask;
-        panel.CheckDlgButton(kControlSpherical, type == PanelBits::Spherical);
-        panel.CheckDlgButton(kControlEuler, type == PanelBits::Euler);
-        panel.CheckDlgButton(kControlVector, type == PanelBits::Vector);
-        const bool spherical = type == PanelBits::Spherical;
-        const bool vector = type == PanelBits::Vector;
-        for (int label : kSphericalLabels)
-            panel.ShowItem(label, spherical);
-        for (int label : kAxisLabels)
-            panel.ShowItem(label, !spherical);
-        panel.ShowItem(kVectorRollLabel, vector);
-        panel.ShowItem(kRotateEdits[3], vector);
-    }
+    if (dialogId == kRotatePage)
+        ShowRotatePageAngleForm();
     Channel::InitPropertyPage(dialogId);
 }
 

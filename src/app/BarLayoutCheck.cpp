@@ -1,5 +1,6 @@
 #include "app/BarLayoutCheck.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -119,6 +120,15 @@ public:
     bool Rectangle(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) const {
         return X(x) && Y(y) && Width(width) && Height(height);
     }
+    // A rectangle of a size the screens hold moved onto them, the least it takes to lie whole on
+    // them; false, and nothing moved, for one of no area or larger than the screens.
+    bool MoveOnto(std::int64_t& x, std::int64_t& y, std::int64_t width, std::int64_t height) const {
+        if (width <= 0 || height <= 0 || !Width(width) || !Height(height))
+            return false;
+        x = std::clamp<std::int64_t>(x, area_.left, std::int64_t(area_.left) + area_.width - width);
+        y = std::clamp<std::int64_t>(y, area_.top, std::int64_t(area_.top) + area_.height - height);
+        return true;
+    }
     // A place or a length along a line that runs across the screens or down them.
     bool Along(bool across, std::int64_t value) const {
         return across ? Width(value) : Height(value);
@@ -156,14 +166,19 @@ bool PlaceAlong(RecordReader& reader, const ScreenLimits& screens, bool across) 
                kNone);
 }
 
-// A floating dock's rectangle; off the screens, an empty one at their corner, where the dock
-// floats at its smallest.
+// A floating dock's rectangle; off the screens, moved onto them at its size when they hold it
+// (a layout left on a larger screen), else an empty one at their corner, where the dock floats
+// at its smallest.
 bool FloatingDock(RecordReader& reader, const ScreenLimits& screens) {
     const std::size_t at = reader.At();
     std::int32_t x = 0, y = 0, width = 0, height = 0;
     if (!reader.Int(x) || !reader.Int(y) || !reader.Int(width) || !reader.Int(height))
         return false;
-    if (!screens.Rectangle(x, y, width, height)) {
+    std::int64_t left = x, top = y;
+    if (!screens.Rectangle(x, y, width, height) && screens.MoveOnto(left, top, width, height)) {
+        reader.PutWord(at, static_cast<std::uint32_t>(left));
+        reader.PutWord(at + 4, static_cast<std::uint32_t>(top));
+    } else if (!screens.Rectangle(x, y, width, height)) {
         const ScreenArea& area = screens.Area();
         const std::int32_t empty[] = {area.left, area.top, 0, 0};
         for (int i = 0; i < 4; ++i)

@@ -23,7 +23,8 @@ struct ScreenArea {
 // at most a few levels deep, and nothing left over. Otherwise a copy of it in which each place
 // or size that lies off the screens (or below zero), and each corner that names no side, is
 // dropped alone: it takes the value the toolkit reads as none (a floating bar's rectangle: an
-// empty one at the screens' corner, the bar floating at the size it asks for; a size: the size
+// empty one at the screens' corner, the bar floating at the size it asks for, but a floating
+// dock's of a size the screens hold moves onto them whole, at that size; a size: the size
 // the bar or area asks for; a place along a line: the line's start; a corner: the side it starts
 // with), so that the toolkit places that one bar or area by itself and every other where the
 // record has it.

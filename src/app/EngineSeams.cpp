@@ -4,6 +4,7 @@
 #include "animation/ActionCacheContainer.h"
 #include "animation/Channel.h"
 #include "animation/Constraint.h"
+#include "animation/ConstraintTargetLoss.h"
 #include "app/OwnFileSave.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
@@ -15,6 +16,7 @@
 #include "display/RenderBufferAnswers.h"
 #include "display/SchemeSizeSeam.h"
 #include "foundation/ApplicationSeam.h"
+#include "foundation/DeletionLoss.h"
 #include "foundation/Interrupts.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ObjectFactory.h"
@@ -176,6 +178,7 @@ void InstallEngineSeams() {
     AddObjectKinds(RegisterChorKinds);
     AddObjectKinds(RegisterImageMapKinds);
     InstallCameraLensQuery(PlacedCameraLens);
+    InstallDeletionLossQuery(DescribeConstraintsLosingTarget);
     AddObjectKinds(RegisterCameraLightKinds);
     AddPurgeHandler(ReleaseImageAndRayCaches);
     InstallSchemeBackground(SchemeBackground);

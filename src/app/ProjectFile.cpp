@@ -10,6 +10,7 @@
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/ModifiedMarks.h"
 #include "foundation/OwnFile.h"
 #include "foundation/ProjectTree.h"
 #include "foundation/StringMessages.h"
@@ -32,14 +33,6 @@ bool AnyChildModified(const VeskObject& parent) {
 
 constexpr const char* kInvalidProjectFile = "Invalid project file: %1";
 constexpr const char* kProjectMissing = "The project %1 cannot be found.";
-
-// The objects of a subtree that are modified now, so that a save that fails can mark them again.
-void CollectModified(VeskObject* object, std::vector<VeskObject*>& modified) {
-    if (object->HasFlags(ObjectFlags::Modified))
-        modified.push_back(object);
-    for (VeskObject* child = object->GetFirstChild(); child; child = child->GetNextSibling())
-        CollectModified(child, modified);
-}
 
 // The nodes' pictures are drawn once their items exist.
 void DrawMaterialTreeIcons(const Project& project) {
@@ -133,21 +126,24 @@ bool Project::SaveFile() {
     if (!HasFlags(ObjectFlags::HasFile))
         return SaveFileAs();
     String name = GetName();
+    ModifiedMarks marks(*this);
     FileStream file;
-    if (!file.Open(name, VeskStream::kBinaryMarker))
-        return false;
-    std::vector<VeskObject*> modified;
-    CollectModified(this, modified);
+    file.AskBeforeReplacingChanges();
+    const bool opened = file.Open(name, VeskStream::kBinaryMarker);
     // A file of its own that an object could not write fails the whole save: the project file
     // on disk stays as it was, with the references it held.
-    if (Save(file))
+    const bool ownFilesSaved = opened && Save(file);
+    if (ownFilesSaved)
         file.Close();
     else
         file.Discard();
-    if (!file.IsFailed())
+    if (ownFilesSaved && !file.IsFailed())
         return true;
-    for (VeskObject* object : modified)
-        object->SetFlags(ObjectFlags::Modified);
+    marks.Restore();
+    // An own file that could not be written has been told of already, and a user who chose
+    // not to replace the file knows.
+    if ((!opened && !file.DeclinedByUser()) || ownFilesSaved)
+        TellFileNotWritten(name);
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "choreography/CameraCache.h"
 #include "choreography/ObjectPanelSupport.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/PageEdit.h"
 #include "images/ImageMapImport.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/ChoreographyStringIds.h"
@@ -128,18 +129,21 @@ int CameraCache::HandleCommand(int id, int notificationCode) {
     PropertyDialogHost& panel = GetPropertyDialog();
     switch (id) {
     case kControlBackground:
-        SetBackgroundBytes(BytesOfWellColor(panel.GetWellColor(id)));
-        SetModified();
-        RedrawObjectViews(*this);
+        EditFromPage(
+            *this, [&] { SetBackgroundBytes(BytesOfWellColor(panel.GetWellColor(id))); },
+            [this] { RedrawObjectViews(*this); });
         return 1;
     case kControlOrthogonal:
     case kControlGame:
     case kControlPerspective:
-        type = id == kControlOrthogonal ? kCameraOrthogonal
-               : id == kControlGame     ? kCameraGame
-                                        : kCameraPerspective;
-        SetModified();
-        UpdateInstances();
+        EditFromPage(
+            *this,
+            [&] {
+                type = id == kControlOrthogonal ? kCameraOrthogonal
+                       : id == kControlGame     ? kCameraGame
+                                                : kCameraPerspective;
+            },
+            [this] { UpdateInstances(); });
         return 1;
     default:
         break;
@@ -150,29 +154,21 @@ int CameraCache::HandleCommand(int id, int notificationCode) {
     if (notificationCode != kNotifyTextChange)
         return 1;
     const float value = TypedValue(id);
-    SetModified();
-    switch (id) {
-    case kControlFocalLength:
-        focalLength = value;
-        UpdateInstances();
-        break;
-    case kControlFocusDistance:
-        focusDistance = value;
-        UpdateInstances();
-        break;
-    case kControlAperture:
-        aperture = value;
-        UpdateInstances();
-        break;
-    case kControlFogDistance:
-        fogDistance = value;
-        RedrawObjectViews(*this);
-        break;
-    default:
-        globalAmbiance = value;
-        RedrawShadedObjectViews(*this);
-        break;
-    }
+    float* field = id == kControlFocalLength     ? &focalLength
+                   : id == kControlFocusDistance ? &focusDistance
+                   : id == kControlAperture      ? &aperture
+                   : id == kControlFogDistance   ? &fogDistance
+                                                 : &globalAmbiance;
+    EditFromPage(
+        *this, [&] { *field = value; },
+        [&] {
+            if (id == kControlFogDistance)
+                RedrawObjectViews(*this);
+            else if (id == kControlGlobalAmbiance)
+                RedrawShadedObjectViews(*this);
+            else
+                UpdateInstances();
+        });
     return 1;
 }
 
@@ -204,26 +200,32 @@ int Camera::HandleCommand(int id, int notificationCode) {
     PropertyDialogHost& panel = GetPropertyDialog();
     switch (id) {
     case kControlConeVisible:
-        if (panel.IsDlgButtonChecked(id))
-            cameraFlags |= kCameraConeVisible;
-        else
-            cameraFlags &= ~kCameraConeVisible;
-        SetModified();
-        RefreshViewsAfterKey(*this);
+        EditFromPage(
+            *this,
+            [&] {
+                if (panel.IsDlgButtonChecked(id))
+                    cameraFlags |= kCameraConeVisible;
+                else
+                    cameraFlags &= ~kCameraConeVisible;
+            },
+            [this] { RefreshViewsAfterKey(*this); });
         return 1;
     case kControlBackground: {
         float time = 0;
         SkeletalChannel* keyed = ChannelForKeyNow(*this, time);
         const std::array<std::uint8_t, 4> bytes = BytesOfWellColor(panel.GetWellColor(id));
         float* const floats[] = {&backgroundRed, &backgroundGreen, &backgroundBlue};
-        for (int i = 0; i < 3; ++i) {
-            backgroundColor[static_cast<std::size_t>(i)] = bytes[static_cast<std::size_t>(i)];
-            *floats[i] = ColorFloatFromByte(bytes[static_cast<std::size_t>(i)]);
-            if (keyed)
-                keyed->SetItemKey(kItemRedBackground + i, time, bytes[static_cast<std::size_t>(i)]);
-        }
-        SetModified();
-        RedrawObjectViews(*this);
+        EditFromPage(
+            *this,
+            [&] {
+                for (std::size_t i = 0; i < 3; ++i) {
+                    backgroundColor[i] = bytes[i];
+                    *floats[i] = ColorFloatFromByte(bytes[i]);
+                    if (keyed)
+                        keyed->SetItemKey(kItemRedBackground + static_cast<int>(i), time, bytes[i]);
+                }
+            },
+            [this] { RedrawObjectViews(*this); });
         return 1;
     }
     case kCommandImportRotoscope:
@@ -250,19 +252,24 @@ int Camera::HandleCommand(int id, int notificationCode) {
         {kControlAperture, &Camera::aperture, kItemAperture},
         {kControlFogDistance, &Camera::fogDistance, kItemFogDistance},
         {kControlGlobalAmbiance, &Camera::globalAmbiance, kItemGlobalAmbiance}};
-    for (const Edit& edit : kEdits) {
-        if (edit.controlId != id)
-            continue;
-        this->*edit.field = value;
-        if (keyed)
-            keyed->SetItemKey(edit.item, time, value);
-    }
-    SetModified();
-    if (id == kControlFogDistance)
-        RedrawObjectViews(*this);
-    else if (id == kControlGlobalAmbiance)
-        RedrawShadedObjectViews(*this);
-    else
-        RefreshViewsAfterKey(*this);
+    EditFromPage(
+        *this,
+        [&] {
+            for (const Edit& edit : kEdits) {
+                if (edit.controlId != id)
+                    continue;
+                this->*edit.field = value;
+                if (keyed)
+                    keyed->SetItemKey(edit.item, time, value);
+            }
+        },
+        [&] {
+            if (id == kControlFogDistance)
+                RedrawObjectViews(*this);
+            else if (id == kControlGlobalAmbiance)
+                RedrawShadedObjectViews(*this);
+            else
+                RefreshViewsAfterKey(*this);
+        });
     return 1;
 }

@@ -200,9 +200,8 @@ public:
     // The "Name" of the section as written, before it was taken as a file reference.
     String nameAsRead;
     // The sections of placed objects left out when the scene was read (their definitions are
-    // another project's), as the file held them: a save writes them back.
+    // another project's), as the file held them: a save writes them back in their place.
     void KeepDroppedSection(const VeskObject& child, std::string section) override;
-    const std::vector<std::string>& KeptSections() const { return keptSections_; }
     // A model's own section inside the scene's (models are placed through shortcuts to the
     // project's): not read as a model, whose copy here would belong to nothing, but kept as the
     // file held it from the line after its header, nested model sections included, and written
@@ -219,7 +218,6 @@ private:
     void ShowNewObject();
 
     bool readingOwnFile_ = false;
-    std::vector<std::string> keptSections_;
 };
 
 // The headers that make choreographies and the models placed in them.

@@ -5,6 +5,7 @@
 #include "choreography/ChorAction.h"
 #include "choreography/ScriptObject.h"
 
+#include "foundation/KeptSections.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/OwnFileLoad.h"
@@ -25,8 +26,6 @@ constexpr const char* kInvalidChorFile = "Invalid choreography file: %1";
 void WriteBody(Chor& chor, VeskStream& stream) {
     stream.WriteLabel(Label(kLabelFrames)).WriteFloat(chor.frameCount).WriteLineEnd();
     chor.VeskObject::Save(stream);
-    for (const std::string& section : chor.KeptSections())
-        stream.Write(section.data(), section.size());
 }
 
 const OwnFileKind<Chor> kChorFile{kInvalidChorFile, "cho", &Chor::ReadChorFile};
@@ -68,7 +67,7 @@ bool Chor::IsFileHeader(const Header& header) const {
 
 void Chor::KeepDroppedSection(const VeskObject& child, std::string section) {
     if (dynamic_cast<const ScriptObject*>(&child) && !section.empty())
-        keptSections_.push_back(std::move(section));
+        KeepSectionInPlace(*this, &child, std::move(section));
 }
 
 void Chor::KeepModelSection(VeskStream& stream) {
@@ -94,7 +93,8 @@ void Chor::KeepModelSection(VeskStream& stream) {
         return;
     body.resize(stream.Read(body.data(), body.size()));
     stream.Seek(end, VeskStream::kFromStart);
-    keptSections_.push_back("[" + std::string(Header(kHeaderFigure).name.CStr()) + "]\r\n" + body);
+    KeepSectionInPlace(*this, nullptr,
+                       "[" + std::string(Header(kHeaderFigure).name.CStr()) + "]\r\n" + body);
 }
 
 bool Chor::Save(VeskStream& stream) {

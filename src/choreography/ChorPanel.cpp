@@ -8,6 +8,7 @@
 #include "choreography/NullObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
+#include "foundation/PageEdit.h"
 #include "images/ImageMapImport.h"
 #include "platform/ContextMenu.h"
 #include "platform/HostServices.h"
@@ -124,14 +125,12 @@ int Chor::HandleCommand(int id, int notificationCode) {
         return 1;
     }
     case kChorControlSeparateFile:
-        ClearEmbedded();
-        SetModified();
-        FillPropertyPanel(-1);
+        EditFromPage(
+            *this, [this] { ClearEmbedded(); }, [this] { FillPropertyPanel(-1); });
         return 1;
     case kChorControlEmbed:
-        SetEmbedded();
-        SetModified();
-        FillPropertyPanel(-1);
+        EditFromPage(
+            *this, [this] { SetEmbedded(); }, [this] { FillPropertyPanel(-1); });
         return 1;
     case kChorControlAscii:
     case kChorControlBinary:

@@ -45,12 +45,14 @@ void ClearMovingMarks(const Chor& scene) {
 }
 
 // Walks the bone's constraints: false when one's target is not yet visited; a constraint in
-// effect whose target moves marks the bone moving.
+// effect whose target moves marks the bone moving; one whose target is gone moves nothing.
 bool MarkFromConstraints(Bone& bone) {
     if (!bone.channel)
         return true;
     for (auto* constraint = dynamic_cast<Constraint*>(bone.channel->firstConstraint); constraint;
          constraint = constraint->NextConstraint()) {
+        if (constraint->IsTargetMissing(bone))
+            continue;
         if (!constraint->IsTargetValid(bone))
             return false;
         if (constraint->IsActive(bone))

@@ -7,6 +7,7 @@
 #include "choreography/Light.h"
 #include "choreography/LightCache.h"
 #include "choreography/ObjectPanelSupport.h"
+#include "foundation/PageEdit.h"
 #include "platform/PropertyDialog.h"
 #include "platform/ids/StringIds.h"
 
@@ -151,26 +152,39 @@ int LightCache::HandleCommand(int id, int notificationCode) {
     const bool checked = panel.IsDlgButtonChecked(id) != 0;
     switch (id) {
     case kControlCastShadows:
-        flags = checked ? (flags | kLightCastShadows) : (flags & ~kLightCastShadows);
-        EnableByLightType(panel, *this);
-        SetModified();
+        EditFromPage(
+            *this,
+            [&] {
+                flags = checked ? (flags | kLightCastShadows) : (flags & ~kLightCastShadows);
+                EnableByLightType(panel, *this);
+            },
+            [] {});
         return 1;
     case kControlUseShadowMaps:
-        flags = checked ? (flags | kLightUseShadowMaps) : (flags & ~kLightUseShadowMaps);
-        SetModified();
+        EditFromPage(
+            *this,
+            [&] {
+                flags = checked ? (flags | kLightUseShadowMaps) : (flags & ~kLightUseShadowMaps);
+            },
+            [] {});
         return 1;
     case kControlKlieg:
     case kControlBulb:
     case kControlSun:
-        type = id == kControlKlieg ? kLightKlieg : id == kControlBulb ? kLightBulb : kLightSun;
-        EnableByLightType(panel, *this);
-        SetModified();
-        UpdateInstances();
+        EditFromPage(
+            *this,
+            [&] {
+                type = id == kControlKlieg  ? kLightKlieg
+                       : id == kControlBulb ? kLightBulb
+                                            : kLightSun;
+                EnableByLightType(panel, *this);
+            },
+            [this] { UpdateInstances(); });
         return 1;
     case kControlLightColor:
-        SetColorBytes(BytesOfWellColor(panel.GetWellColor(id)));
-        SetModified();
-        UpdateInstances();
+        EditFromPage(
+            *this, [&] { SetColorBytes(BytesOfWellColor(panel.GetWellColor(id))); },
+            [this] { UpdateInstances(); });
         return 1;
     default:
         break;
@@ -181,27 +195,30 @@ int LightCache::HandleCommand(int id, int notificationCode) {
     if (notificationCode != kNotifyTextChange)
         return 1;
     const float v = TypedLightValue(id);
-    switch (id) {
-    case kControlWidth:
-        width = v;
-        break;
-    case kControlFallOff:
-        falloff = v;
-        break;
-    case kControlConeAngle:
-        coneAngle = v / 2;
-        innerConeAngle = (1 - softness) * coneAngle;
-        break;
-    case kControlIntensity:
-        intensity = v / 100;
-        break;
-    default:
-        softness = v / 100;
-        innerConeAngle = (1 - softness) * coneAngle;
-        break;
-    }
-    SetModified();
-    UpdateInstances();
+    EditFromPage(
+        *this,
+        [&] {
+            switch (id) {
+            case kControlWidth:
+                width = v;
+                break;
+            case kControlFallOff:
+                falloff = v;
+                break;
+            case kControlConeAngle:
+                coneAngle = v / 2;
+                innerConeAngle = (1 - softness) * coneAngle;
+                break;
+            case kControlIntensity:
+                intensity = v / 100;
+                break;
+            default:
+                softness = v / 100;
+                innerConeAngle = (1 - softness) * coneAngle;
+                break;
+            }
+        },
+        [this] { UpdateInstances(); });
     return 1;
 }
 
@@ -232,43 +249,44 @@ int Light::HandleCommand(int id, int notificationCode) {
         if (keyed)
             keyed->SetItemKey(item, time, value);
     };
-    if (colour) {
-        const std::array<std::uint8_t, 4> bytes =
-            BytesOfWellColor(GetPropertyDialog().GetWellColor(id));
-        for (int i = 0; i < 3; ++i) {
-            const std::uint8_t byte = bytes[static_cast<std::size_t>(i)];
-            colorBytes[static_cast<std::size_t>(i)] = byte;
-            // The floats run blue, green, red.
-            color[2 - i] = byte / 255.0f;
-            key(kItemRed + i, byte);
+    auto write = [&] {
+        if (colour) {
+            const std::array<std::uint8_t, 4> bytes =
+                BytesOfWellColor(GetPropertyDialog().GetWellColor(id));
+            for (int i = 0; i < 3; ++i) {
+                const std::uint8_t byte = bytes[static_cast<std::size_t>(i)];
+                colorBytes[static_cast<std::size_t>(i)] = byte;
+                // The floats run blue, green, red.
+                color[2 - i] = byte / 255.0f;
+                key(kItemRed + i, byte);
+            }
+        } else {
+            const float v = TypedLightValue(id);
+            switch (id) {
+            case kControlWidth:
+                width = v;
+                key(kItemWidth, v);
+                break;
+            case kControlFallOff:
+                falloff = v;
+                key(kItemFallOff, v);
+                break;
+            case kControlConeAngle:
+                coneAngle = v / 2;
+                key(kItemConeAngle, coneAngle * 2);
+                break;
+            case kControlIntensity:
+                intensity = v / 100;
+                key(kItemIntensity, intensity * 100);
+                break;
+            default:
+                softness = v / 100;
+                innerConeAngle = (1 - softness) * coneAngle;
+                key(kItemSoftness, softness * 100);
+                break;
+            }
         }
-    } else {
-        const float v = TypedLightValue(id);
-        switch (id) {
-        case kControlWidth:
-            width = v;
-            key(kItemWidth, v);
-            break;
-        case kControlFallOff:
-            falloff = v;
-            key(kItemFallOff, v);
-            break;
-        case kControlConeAngle:
-            coneAngle = v / 2;
-            key(kItemConeAngle, coneAngle * 2);
-            break;
-        case kControlIntensity:
-            intensity = v / 100;
-            key(kItemIntensity, intensity * 100);
-            break;
-        default:
-            softness = v / 100;
-            innerConeAngle = (1 - softness) * coneAngle;
-            key(kItemSoftness, softness * 100);
-            break;
-        }
-    }
-    SetModified();
-    RefreshViewsAfterKey(*this);
+    };
+    EditFromPage(*this, write, [this] { RefreshViewsAfterKey(*this); });
     return 1;
 }

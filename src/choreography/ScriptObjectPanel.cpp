@@ -4,9 +4,11 @@
 #include "animation/ActionCache.h"
 #include "animation/ChannelUserLink.h"
 #include "animation/SkeletalChannel.h"
+#include "animation/SkeletalChannelOptions.h"
 #include "choreography/Chor.h"
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
+#include "foundation/PageEdit.h"
 #include "model/Figure.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
@@ -32,6 +34,9 @@ void RedrawScene(const ScriptObject& object) {
 void ScriptObject::InitPropertyPage(int dialogId) {
     if (channel)
         channel->InitPropertyPage(dialogId);
+    // An object not keyed yet has no channel, but its Rotate page still shows one angle form.
+    else if (dialogId == kPlacedRotatePage)
+        ShowRotatePageAngleForm();
 }
 
 void ScriptObject::FillPropertyPanel(int dialogId) {
@@ -55,12 +60,15 @@ int ScriptObject::HandleCommand(int id, int notificationCode) {
     case kControlWireframe:
     case kControlShaded: {
         const std::uint32_t bit = id == kControlWireframe ? kScriptWireframe : kScriptShaded;
-        if (GetPropertyDialog().IsDlgButtonChecked(id))
-            scriptFlags |= bit;
-        else
-            scriptFlags &= ~bit;
-        SetModified();
-        RedrawScene(*this);
+        EditFromPage(
+            *this,
+            [&] {
+                if (GetPropertyDialog().IsDlgButtonChecked(id))
+                    scriptFlags |= bit;
+                else
+                    scriptFlags &= ~bit;
+            },
+            [this] { RedrawScene(*this); });
         return 1;
     }
     case kCommandJump:

@@ -331,19 +331,23 @@ void D3DDisplayList::PutVertex(std::uint8_t* at, const Vec3& point, float depth,
     PutFloat(at + kVertexTextureOffset + 4, v);
 }
 
-int D3DDisplayList::WriteVertex(const Vec3& point, float depth, float rhw, std::uint32_t color,
-                                float u, float v) {
+int D3DDisplayList::WriteVertex(const Vec3& point, float depth, std::uint32_t color, float u,
+                                float v) {
     const int index = NextVertexSlot();
     if (index < 0)
         return 0;
     D3DDisplayListNode* node = CurrentNode();
     PutVertex(node->buffer.data() + static_cast<std::size_t>(index) * kVertexBytes, point, depth,
-              rhw, color, u, v);
+              ReciprocalDepth(point.z), color, u, v);
     ++node->vertexCount;
     if (node->vertexCountAt >= 0)
         Put32(node->buffer.data() + node->vertexCountAt,
               static_cast<std::uint32_t>(node->vertexCount));
     return index;
+}
+
+float D3DDisplayList::ReciprocalDepth(float z) const {
+    return renderInfo && renderInfo->focalFactor != 0 && z <= kEyePlaneZ ? -1 / z : 1.0f;
 }
 
 float D3DDisplayList::NormalisedDepth(float z) const {
@@ -369,21 +373,21 @@ void D3DDisplayList::WidenDirtyRect(const Vec3& point) {
 }
 
 int D3DDisplayList::AddVertex(const Vec3& point, const GAObjectRef* color) {
-    return WriteVertex(point, NormalisedDepth(point.z), 0, PackedColorOf(color), 0, 0);
+    return WriteVertex(point, NormalisedDepth(point.z), PackedColorOf(color), 0, 0);
 }
 
 int D3DDisplayList::AddColoredVertexPacked(const Vec3& point, std::uint32_t color,
                                            bool widenDirty) {
     if (widenDirty)
         WidenDirtyRect(point);
-    return WriteVertex(point, NormalisedDepth(point.z), 1.0f, color, 0, 0);
+    return WriteVertex(point, NormalisedDepth(point.z), color, 0, 0);
 }
 
 int D3DDisplayList::AddTexturedVertexPacked(const Vec3& point, std::uint32_t color, float u,
                                             float v) {
     WidenDirtyRect(point);
     const float depth = std::min(NormalisedDepth(point.z) + 0.002f, 1.0f);
-    return WriteVertex(point, depth, 1.0f, color, u, v);
+    return WriteVertex(point, depth, color, u, v);
 }
 
 void D3DDisplayList::AddPackedLine(const Vec3& a, const Vec3& b, std::uint32_t colorA,
@@ -404,8 +408,8 @@ void D3DDisplayList::AddPackedLine(const Vec3& a, const Vec3& b, std::uint32_t c
     }
     const int first = node->vertexCount;
     std::uint8_t* vertices = node->buffer.data() + static_cast<std::size_t>(first) * kVertexBytes;
-    PutVertex(vertices, b, depthB, 1.0f, colorB, 0, 0);
-    PutVertex(vertices + kVertexBytes, a, depthA, 1.0f, colorA, 0, 0);
+    PutVertex(vertices, b, depthB, ReciprocalDepth(b.z), colorB, 0, 0);
+    PutVertex(vertices + kVertexBytes, a, depthA, ReciprocalDepth(a.z), colorA, 0, 0);
     node->vertexCount += 2;
     if (node->vertexCountAt >= 0)
         Put32(node->buffer.data() + node->vertexCountAt,
@@ -497,7 +501,8 @@ void D3DDisplayList::WriteTriangle(const Vec3* points, const std::uint32_t* colo
         const int corner = 2 - k;
         const Vec3& point = points[corner];
         std::uint8_t* at = vertices + k * kVertexBytes;
-        _mm_storeu_ps(reinterpret_cast<float*>(at), _mm_setr_ps(point.x, point.y, depth[k], 1.0f));
+        _mm_storeu_ps(reinterpret_cast<float*>(at),
+                      _mm_setr_ps(point.x, point.y, depth[k], ReciprocalDepth(point.z)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at + kVertexColorOffset),
                          _mm_setr_epi32(static_cast<int>(colors[corner]), 0,
                                         std::bit_cast<int>(u[corner]),
@@ -522,8 +527,8 @@ void D3DDisplayList::WriteTriangle(const Vec3* points, const std::uint32_t* colo
     std::uint8_t* vertices = node->buffer.data() + static_cast<std::size_t>(first) * kVertexBytes;
     for (int k = 0; k < 3; ++k) {
         const int corner = 2 - k;
-        PutVertex(vertices + k * kVertexBytes, points[corner], depths[corner], 1.0f, colors[corner],
-                  u[corner], v[corner]);
+        PutVertex(vertices + k * kVertexBytes, points[corner], depths[corner],
+                  ReciprocalDepth(points[corner].z), colors[corner], u[corner], v[corner]);
     }
 #endif
     node->vertexCount += 3;
@@ -547,7 +552,7 @@ int D3DDisplayList::AddTexturedVertex(const Vec3& point, const GAObjectRef* colo
 
 int D3DDisplayList::AddColoredVertex(const Vec3& point, const GAObjectRef* color) {
     WidenDirtyRect(point);
-    return WriteVertex(point, NormalisedDepth(point.z), 1.0f, PackedColorOf(color), 0, 0);
+    return WriteVertex(point, NormalisedDepth(point.z), PackedColorOf(color), 0, 0);
 }
 
 int D3DDisplayList::AddCurrentColorVertex(const Vec3& point) {
@@ -555,7 +560,7 @@ int D3DDisplayList::AddCurrentColorVertex(const Vec3& point) {
 }
 
 int D3DDisplayList::AddVertexNoExtent(const Vec3& point, const GAObjectRef* color) {
-    return WriteVertex(point, NormalisedDepth(point.z), 1.0f, PackedColorOf(color), 0, 0);
+    return WriteVertex(point, NormalisedDepth(point.z), PackedColorOf(color), 0, 0);
 }
 
 int D3DDisplayList::AddWorldVertex(float x, float y, float z, const GAObjectRef* color) {

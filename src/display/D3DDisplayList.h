@@ -111,12 +111,15 @@ private:
     void Reopen(Run kind);
     // The vertex slot to write, or -1 when the node has no buffer.
     int NextVertexSlot();
-    int WriteVertex(const Vec3& point, float depth, float rhw, std::uint32_t color, float u,
-                    float v);
+    int WriteVertex(const Vec3& point, float depth, std::uint32_t color, float u, float v);
     // Writes a vertex into slot `index` of the node, leaving the counts alone.
     static void PutVertex(std::uint8_t* at, const Vec3& point, float depth, float rhw,
                           std::uint32_t color, float u, float v);
     float NormalisedDepth(float z) const;
+    // The vertex's rhw: the reciprocal of its distance from the eye in a perspective view, by
+    // which the device takes depths across primitives in perspective; 1 in a parallel view and
+    // for window points that carry no view depth.
+    float ReciprocalDepth(float z) const;
     void WidenDirtyRect(const Vec3& point);
 
     static ExecuteData DataOf(const D3DDisplayListNode& node);

@@ -3,6 +3,7 @@
 #include "display/DisplayList.h"
 
 #include "display/ShadeTriangle.h"
+#include "foundation/ViewProjection.h"
 #include "render/RenderInfo.h"
 
 #include <cmath>
@@ -51,7 +52,11 @@ int ClipToSide(const ClipPoint* input, int count, ClipPoint* output, bool vertic
 }
 
 // The depth, shade and (u, v) at (x, y) of the plane through the triangle's corners.
-ShadeClipVertex InterpolateShadeVertex(const ShadeTriangle& triangle, float x, float y) {
+// The triangle's vertex at window (x, y). In perspective (`perspective`: every corner's depth a
+// view depth beyond the eye plane) the view depth there is that of the plane through the
+// corners, whose reciprocal is linear over the window.
+ShadeClipVertex InterpolateShadeVertex(const ShadeTriangle& triangle, float x, float y,
+                                       bool perspective) {
     const Vec3* p = triangle.positions;
     const float ax = p[1].x - p[0].x, ay = p[1].y - p[0].y;
     const float bx = p[2].x - p[0].x, by = p[2].y - p[0].y;
@@ -70,7 +75,7 @@ ShadeClipVertex InterpolateShadeVertex(const ShadeTriangle& triangle, float x, f
     const Vec3* shade = triangle.shades;
     return {x,
             y,
-            mix(p[0].z, p[1].z, p[2].z),
+            perspective ? 1 / mix(1 / p[0].z, 1 / p[1].z, 1 / p[2].z) : mix(p[0].z, p[1].z, p[2].z),
             {mixShade(shade[0].x, shade[1].x, shade[2].x),
              mixShade(shade[0].y, shade[1].y, shade[2].y),
              mixShade(shade[0].z, shade[1].z, shade[2].z)},
@@ -153,11 +158,13 @@ int DisplayList::DrawClippedShadeTriangleOf(const ShadeTriangle& triangle) {
     count = ClipToSide(first, count, second, false, top, true);
     count = ClipToSide(second, count, first, false, bottom, false);
 
+    const bool perspective = renderInfo->focalFactor != 0 && p[0].z <= kEyePlaneZ &&
+                             p[1].z <= kEyePlaneZ && p[2].z <= kEyePlaneZ;
     ShadeClipVertex polygon[kMostClippedVertices];
     for (int i = 0; i < count; ++i)
         polygon[i] = first[i].corner >= 0
                          ? CornerVertex(triangle, first[i].corner)
-                         : InterpolateShadeVertex(triangle, first[i].x, first[i].y);
+                         : InterpolateShadeVertex(triangle, first[i].x, first[i].y, perspective);
     ShadeTriangle scratch = triangle;
     return DrawShadeFanOf(scratch, polygon, count);
 }

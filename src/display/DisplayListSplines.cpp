@@ -1,5 +1,5 @@
 // Spline segments of display lists: Bezier segments stepped in screen space, or in view space
-// with near-plane clipping when an end lies behind the camera of a perspective view.
+// with near-plane clipping when a point of one lies behind the camera of a perspective view.
 #include "display/DisplayList.h"
 
 #include "foundation/ViewProjection.h"
@@ -40,6 +40,16 @@ bool ScreenPointsOf(ControlPoint& point, const RenderInfo& view, SegmentPoints& 
     return IsFinite(out.p) && IsFinite(out.q) && IsFinite(out.pHandle) && IsFinite(out.qHandle);
 }
 
+// In perspective a cached window point at or behind the eye plane was never projected: it holds
+// its view-space position.
+bool IsBehindEye(const RenderInfo& view, const Vec3& point) {
+    return view.focalFactor != 0 && point.z > kEyePlaneZ;
+}
+
+Vec3 ViewPointOf(const RenderInfo& view, const Vec3& cached) {
+    return IsBehindEye(view, cached) ? cached : view.UnprojectedAnyDepth(cached);
+}
+
 bool OutsideClip(const RenderInfo& view, const SegmentPoints& s) {
     const Vec3* points[4] = {&s.q, &s.qHandle, &s.pHandle, &s.p};
     auto all = [&](auto test) {
@@ -64,12 +74,15 @@ void DisplayList::DrawSplineSegment(ControlPoint* point, bool fixedSteps) {
     if (!renderInfo || !point || !ScreenPointsOf(*point, *renderInfo, s))
         return;
     const RenderInfo& view = *renderInfo;
-    if (view.focalFactor != 0 && (s.p.z > kEyePlaneZ || s.q.z > kEyePlaneZ)) {
-        if (s.p.z > kEyePlaneZ && s.q.z > kEyePlaneZ)
+    const bool behind[4] = {IsBehindEye(view, s.q), IsBehindEye(view, s.qHandle),
+                            IsBehindEye(view, s.pHandle), IsBehindEye(view, s.p)};
+    if (behind[0] || behind[1] || behind[2] || behind[3]) {
+        // The curve lies within the hull of its four points.
+        if (behind[0] && behind[1] && behind[2] && behind[3])
             return;
-        const Vec3 q = view.UnprojectedAnyDepth(s.q), p = view.UnprojectedAnyDepth(s.p);
-        const Vec3 qTangent = (view.UnprojectedAnyDepth(s.qHandle) - q) * 3.0f;
-        const Vec3 pTangent = (view.UnprojectedAnyDepth(s.pHandle) - p) * -3.0f;
+        const Vec3 q = ViewPointOf(view, s.q), p = ViewPointOf(view, s.p);
+        const Vec3 qTangent = (ViewPointOf(view, s.qHandle) - q) * 3.0f;
+        const Vec3 pTangent = (ViewPointOf(view, s.pHandle) - p) * -3.0f;
         HermiteCurve curve;
         SetupForwardDifferences3D(curve, q, p, qTangent, pTangent, kViewSpaceSteps);
         int penX = 0, penY = 0, penZ = 0;
@@ -122,7 +135,8 @@ void DisplayList::DrawSplineSegmentHalf(ControlPoint* point, bool half) {
     if (!renderInfo || !point || !ScreenPointsOf(*point, *renderInfo, s))
         return;
     const RenderInfo& view = *renderInfo;
-    if (view.focalFactor != 0 && (s.p.z > kEyePlaneZ || s.q.z > kEyePlaneZ))
+    if (IsBehindEye(view, s.q) || IsBehindEye(view, s.qHandle) || IsBehindEye(view, s.pHandle) ||
+        IsBehindEye(view, s.p))
         return;
     if (OutsideClip(view, s))
         return;
@@ -178,8 +192,12 @@ int DisplayList::LineToViewPoint(int* penX, int* penY, int* penZ, const Vec3* po
     if (!renderInfo)
         return 0;
     Vec3 end = *point;
-    if (!renderInfo->ProjectViewPoint(end))
+    // The pen stays where the curve went behind the eye: the curve starts afresh where it
+    // comes back.
+    if (!renderInfo->ProjectViewPoint(end)) {
+        *restart = true;
         return 0;
+    }
     int x0 = *penX, y0 = *penY, x1 = SplinePixelOf(end.x), y1 = SplinePixelOf(end.y);
     int changed = 0;
     if (!ClipLineToRect(x0, y0, x1, y1, renderInfo->clipLeft, renderInfo->clipRight,

@@ -83,21 +83,39 @@ inline void Plot(const RasterTarget& target, const RasterState& state, int x, in
     target.picture->Row(y)[x] = color;
 }
 
+// Whether depth is interpolated in perspective between the vertices: their reciprocal depths
+// differ, and each is a positive number.
+bool InPerspective(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+    auto valid = [](float w) { return w > 0 && std::isfinite(w); };
+    return (a.w != b.w || a.w != c.w) && valid(a.w) && valid(b.w) && valid(c.w);
+}
+
 // The colour, depth and texture coordinates of a point a + t1 (b - a) + t2 (c - a).
 struct Gradients {
     float z, dz1, dz2;
+    // In perspective: depth × w and w, which vary linearly over the screen.
+    float zw, dzw1, dzw2, w, dw1, dw2;
     float color[4], dc1[4], dc2[4];
     float u, du1, du2, v, dv1, dv2;
     bool flatColor;
+    bool perspective;
 
     Gradients(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c)
-        : z(a.z), dz1(b.z - a.z), dz2(c.z - a.z), u(a.u), du1(b.u - a.u), du2(c.u - a.u), v(a.v),
-          dv1(b.v - a.v), dv2(c.v - a.v), flatColor(a.color == b.color && a.color == c.color) {
+        : z(a.z), dz1(b.z - a.z), dz2(c.z - a.z), zw(a.z * a.w), dzw1(b.z * b.w - zw),
+          dzw2(c.z * c.w - zw), w(a.w), dw1(b.w - a.w), dw2(c.w - a.w), u(a.u), du1(b.u - a.u),
+          du2(c.u - a.u), v(a.v), dv1(b.v - a.v), dv2(c.v - a.v),
+          flatColor(a.color == b.color && a.color == c.color), perspective(InPerspective(a, b, c)) {
         for (int channel = 0; channel < 4; ++channel) {
             color[channel] = Channel(a.color, channel);
             dc1[channel] = Channel(b.color, channel) - color[channel];
             dc2[channel] = Channel(c.color, channel) - color[channel];
         }
+    }
+
+    float DepthAt(float t1, float t2) const {
+        if (!perspective)
+            return z + t1 * dz1 + t2 * dz2;
+        return (zw + t1 * dzw1 + t2 * dzw2) / (w + t1 * dw1 + t2 * dw2);
     }
 
     std::uint32_t ColorAt(std::uint32_t flat, float t1, float t2) const {
@@ -268,7 +286,7 @@ void RasterizeLine(const RasterTarget& target, const RasterState& state, const R
     const std::int64_t last = std::min(steps, majorStep > 0 ? high - major0 : major0 - low);
     if (first > last)
         return;
-    if ((dx == 0 || dy == 0) && !state.texture && a.color == b.color) {
+    if ((dx == 0 || dy == 0) && !state.texture && a.color == b.color && a.w == b.w) {
         RasterizeAxisLine(target, state, a, b, xMajor, major0, minor0, majorStep, first, last,
                           steps);
         return;
@@ -288,8 +306,8 @@ void RasterizeLine(const RasterTarget& target, const RasterState& state, const R
             if (state.texture)
                 color = Modulate(color, *state.texture, gradients.u + t * gradients.du1,
                                  gradients.v + t * gradients.dv1);
-            Plot(target, state, static_cast<int>(x), static_cast<int>(y),
-                 gradients.z + t * gradients.dz1, color);
+            Plot(target, state, static_cast<int>(x), static_cast<int>(y), gradients.DepthAt(t, 0),
+                 color);
         }
         remainder += minorRise;
         if (remainder >= 2 * steps) {
@@ -351,7 +369,7 @@ void RasterizeTriangle(const RasterTarget& target, const RasterState& state, con
                     color = Modulate(color, *texture,
                                      gradients.u + t1 * gradients.du1 + t2 * gradients.du2,
                                      gradients.v + t1 * gradients.dv1 + t2 * gradients.dv2);
-                const float z = gradients.z + t1 * gradients.dz1 + t2 * gradients.dz2;
+                const float z = gradients.DepthAt(t1, t2);
                 if (depths) {
                     float& stored = depths[x];
                     if (!depthTest || z <= stored) {

@@ -12,8 +12,10 @@
 // - A line covers the pixels of the snapped end points rounded to pixels and, in between, one
 //   pixel per step along its longer axis, the other coordinate rounded half up; both end pixels
 //   are drawn. A point covers the one pixel its position rounds to.
-// - Depth, colour and texture coordinates are interpolated linearly in screen space (Gouraud);
-//   colour channels are rounded to the nearest integer.
+// - Colour and texture coordinates are interpolated linearly in screen space (Gouraud); colour
+//   channels are rounded to the nearest integer. So is depth, unless the vertices' reciprocal
+//   view depths (rhw) differ: a perspective view's depth is not linear across the screen, and
+//   is taken as the ratio of depth × rhw and rhw, which are.
 // - With the depth test on, a pixel is drawn when its depth is less than or equal to the stored
 //   one (LESSEQUAL), and with depth writing on its depth is then stored.
 // - A texture is sampled at the nearest texel, wrapped in both directions, and modulates the
@@ -39,6 +41,8 @@ struct RasterVertex {
     float z;
     std::uint32_t color;
     float u, v;
+    // The reciprocal of the vertex's view depth in a perspective view, else 1.
+    float w;
 };
 
 // floor(value × 16 + 0.5) held within ±2^24, for a finite value. Every vertex of every frame
@@ -65,10 +69,10 @@ inline std::int32_t PixelDrawnAt(float value) {
 
 // Screen position to the grid; false, leaving `out` alone, for a position that is not finite.
 inline bool SnapRasterVertex(float x, float y, float z, std::uint32_t color, float u, float v,
-                             RasterVertex& out) {
+                             float w, RasterVertex& out) {
     if (!std::isfinite(x) || !std::isfinite(y))
         return false;
-    out = {SnapToGrid(x), SnapToGrid(y), z, color, u, v};
+    out = {SnapToGrid(x), SnapToGrid(y), z, color, u, v, w};
     return true;
 }
 

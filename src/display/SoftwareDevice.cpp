@@ -46,10 +46,10 @@ void SnapVertices(const std::uint8_t* data, std::size_t count, RasterVertex* out
                   std::uint8_t* valid) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* vertex = data + i * kVertexBytes;
-        valid[i] = SnapRasterVertex(ReadFloat(vertex), ReadFloat(vertex + 4), ReadFloat(vertex + 8),
-                                    ReadWord(vertex + kVertexColorOffset),
-                                    ReadFloat(vertex + kVertexTextureOffset),
-                                    ReadFloat(vertex + kVertexTextureOffset + 4), out[i]);
+        valid[i] = SnapRasterVertex(
+            ReadFloat(vertex), ReadFloat(vertex + 4), ReadFloat(vertex + 8),
+            ReadWord(vertex + kVertexColorOffset), ReadFloat(vertex + kVertexTextureOffset),
+            ReadFloat(vertex + kVertexTextureOffset + 4), ReadFloat(vertex + 12), out[i]);
     }
 }
 

@@ -2,17 +2,35 @@
 // layer's path resolution.
 #include "foundation/FileStream.h"
 
+#include "foundation/ByteOrderMark.h"
 #include "foundation/CharClass.h"
 #include "foundation/FileAccess.h"
+#include "foundation/FileStamps.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/StringMessages.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kChangedOnDisk =
+    "%1 has changed on disk since it was opened or last saved here. Replace it?";
+
+// Some editors begin a text file with UTF-8's byte-order mark: a document is read as without
+// it. Where the document begins.
+long PassByteOrderMark(std::FILE* file) {
+    unsigned char mark[kByteOrderMark.size()];
+    if (std::fread(mark, 1, sizeof mark, file) == sizeof mark &&
+        std::memcmp(mark, kByteOrderMark.data(), sizeof mark) == 0)
+        return static_cast<long>(sizeof mark);
+    std::fseek(file, 0, SEEK_SET);
+    return 0;
+}
 
 int SeekWhence(int origin) {
     switch (origin) {
@@ -39,6 +57,7 @@ bool FileStream::Open(String& name, std::uint32_t mode) {
     Close();
     // A write that failed in the file closed above says nothing about this one.
     writeFailed_ = false;
+    declinedByUser_ = false;
     SetMode(mode);
     bool opened;
     if (mode & kRead)
@@ -71,12 +90,14 @@ bool FileStream::OpenForReading(String& name) {
         file_ = nullptr;
         return false;
     }
+    RememberFileStamp(NativePath(name).CStr());
     BeginLoadingProgress(name.GetFileName(), status.st_size);
     if (GetMode() & kBinaryMarker) {
+        const long start = PassByteOrderMark(file_);
         if (std::getc(file_) == 'B')
             SetMode(GetMode() | kBinary);
         else
-            std::fseek(file_, 0, SEEK_SET);
+            std::fseek(file_, start, SEEK_SET);
     }
     return true;
 }
@@ -85,6 +106,17 @@ bool FileStream::OpenReplacement(const String& name) {
     std::string target = NativePath(name).CStr();
     if (target.empty())
         return false;
+    // A file protected against writing is not replaced behind its owner's back, whoever may
+    // rename over it (the owner of the folder, the administrator).
+    struct stat status;
+    if (::stat(target.c_str(), &status) == 0 &&
+        (::access(target.c_str(), W_OK) != 0 || !(status.st_mode & 0222)))
+        return false;
+    if (asksBeforeReplacingChanges_ && ChangedSinceRemembered(target) &&
+        ShowMessage(FormatString1(kChangedOnDisk, name), kMessageYesNo) != kAnswerYes) {
+        declinedByUser_ = true;
+        return false;
+    }
     int handle = CreateTemporaryBeside(target, temporaryPath_);
     if (handle < 0) {
         temporaryPath_.clear();
@@ -117,6 +149,8 @@ void FileStream::Close() {
     if (!written || std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
         ::unlink(temporaryPath_.c_str());
         SetFailed();
+    } else {
+        RememberFileStamp(targetPath_);
     }
     temporaryPath_.clear();
     targetPath_.clear();

@@ -19,9 +19,15 @@ public:
     // For reading, a missing file is first looked for through Locate File, which may change
     // `name` in place; with kBinaryMarker a leading "B" selects the binary encoding. For
     // writing, the folder must exist; with kBinaryMarker and kBinary a "B" is written first;
-    // kAppend writes at the end of the existing file in place. False, with the failed flag set,
-    // when the file cannot be had.
+    // kAppend writes at the end of the existing file in place. A file written anew is refused
+    // when it is protected against writing. False, with the failed flag set, when the file
+    // cannot be had.
     bool Open(String& name, std::uint32_t mode);
+    // From now on, a document's save: a file written anew that changed on disk since this
+    // program read or wrote it is replaced only if the user says so (DeclinedByUser).
+    void AskBeforeReplacingChanges() { asksBeforeReplacingChanges_ = true; }
+    // The last Open failed because the user chose not to replace the file.
+    bool DeclinedByUser() const { return declinedByUser_; }
 
     // Closes the file. A file written anew replaces its target now, unless a write failed:
     // then the target stays as it was and the failed flag is set.
@@ -59,5 +65,7 @@ private:
     std::string targetPath_;
     // A write or flush failed, or the caller discarded the file.
     bool writeFailed_ = false;
+    bool asksBeforeReplacingChanges_ = false;
+    bool declinedByUser_ = false;
     std::string text_;
 };

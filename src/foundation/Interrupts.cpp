@@ -67,11 +67,14 @@ bool TakeEscape() {
     return Queue().TakeKeyDown(kKeyEscape);
 }
 
-void FlushInputMessages() {
+std::optional<QueuedMessage> FlushInputMessages() {
     while (Queue().PeekMessage(kMessageKeyDown, kMessageKeyDown, true, nullptr)) {
     }
-    while (Queue().PeekMessage(kMessageMouseMove, kMessageMouseMove, true, nullptr)) {
-    }
+    std::optional<QueuedMessage> newest;
+    QueuedMessage move;
+    while (Queue().PeekMessage(kMessageMouseMove, kMessageMouseMove, true, &move))
+        newest = move;
+    return newest;
 }
 
 bool PumpMessages() {

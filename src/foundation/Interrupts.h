@@ -4,7 +4,10 @@
 // the user-interface thread only, also while it waits for a worker.
 #pragma once
 
+#include "platform/HostServices.h"
+
 #include <cstdint>
+#include <optional>
 
 // Not 0 while a left-button drag of a view is going on; the views set 1 when one starts and 0
 // when it ends.
@@ -22,8 +25,8 @@ bool PollUserAbort();
 // done its work, and reaching a window later it would undo what the keys and clicks typed
 // meanwhile do there (close the menu a click opened). Those stay for their windows.
 bool TakeEscape();
-// Removes every waiting key-down, then every waiting mouse move.
-void FlushInputMessages();
+// Removes every waiting key-down, then every waiting mouse move; the newest move removed, if any.
+std::optional<QueuedMessage> FlushInputMessages();
 // Dispatches every waiting message so that windows keep painting. Always false: callers stop
 // their loop on true.
 bool PumpMessages();

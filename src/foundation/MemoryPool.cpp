@@ -27,6 +27,8 @@ struct PoolChunk {
     PoolChunk* previous;
     PoolBlock* firstFree; // free blocks in descending address order
     // The pool the chunk is filed in: a block of another pool is told apart without a search.
+    // Written once, under the pool's lock, when the chunk joins the pool and before any block of
+    // it is handed out, so that a free reads it without the lock.
     MemoryPool* owner;
     // The size of the largest free block, which files the chunk; 0 when none is free.
     std::size_t largestFree;
@@ -171,15 +173,20 @@ std::size_t FirstFilledList(const MemoryPool& pool, std::size_t list) {
 }
 
 // Under the pool's lock: puts the chunk at the head of the list of its largest free block.
-void FileChunk(MemoryPool& pool, PoolChunk* chunk) {
+void LinkChunk(MemoryPool& pool, PoolChunk* chunk) {
     const std::size_t list = RoomList(chunk->largestFree);
-    chunk->owner = &pool;
     chunk->previous = nullptr;
     chunk->next = pool.chunksByRoom[list];
     if (chunk->next)
         chunk->next->previous = chunk;
     pool.chunksByRoom[list] = chunk;
     pool.filledLists[list / 64] |= std::uint64_t{1} << list % 64;
+}
+
+// Under the pool's lock: a chunk made by MakeChunk joins the pool.
+void FileChunk(MemoryPool& pool, PoolChunk* chunk) {
+    chunk->owner = &pool;
+    LinkChunk(pool, chunk);
 }
 
 // Under the pool's lock: takes the chunk out of its list.
@@ -203,7 +210,7 @@ void RefileChunk(MemoryPool& pool, PoolChunk* chunk, std::size_t largest) {
     }
     UnfileChunk(pool, chunk);
     chunk->largestFree = largest;
-    FileChunk(pool, chunk);
+    LinkChunk(pool, chunk);
 }
 
 std::size_t LargestFreeBlock(PoolChunk* chunk) {

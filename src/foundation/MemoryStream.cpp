@@ -3,7 +3,9 @@
 // through a window of its own.
 #include "foundation/MemoryStream.h"
 
+#include "foundation/ByteOrderMark.h"
 #include "foundation/FileAccess.h"
+#include "foundation/FileStamps.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryPool.h"
 
@@ -82,6 +84,7 @@ bool MemoryStream::OpenFile(String& name, std::uint32_t mode, std::size_t window
         SetFailed();
         return false;
     }
+    RememberFileStamp(NativePath(name).CStr());
     const std::size_t length = static_cast<std::size_t>(status.st_size);
     SetMode(mode);
     BeginLoadingProgress(name.GetFileName(), status.st_size);
@@ -102,7 +105,11 @@ bool MemoryStream::OpenFile(String& name, std::uint32_t mode, std::size_t window
     FreeBuffer();
     buffer_ = contents;
     size_ = capacity_ = first;
-    position_ = 0;
+    // Some editors begin a text file with UTF-8's byte-order mark: a document is read as
+    // without it.
+    const bool marked = (mode & kBinaryMarker) && first >= kByteOrderMark.size() &&
+                        std::memcmp(contents, kByteOrderMark.data(), kByteOrderMark.size()) == 0;
+    position_ = marked ? kByteOrderMark.size() : 0;
     if (handle >= 0) {
         file_ = handle;
         fileSize_ = length;

@@ -2,11 +2,16 @@
 // section line by line through ParseArg, and the children that the factory makes on the way.
 #include "foundation/VeskObject.h"
 
+#include "foundation/KeptSections.h"
 #include "foundation/Keywords.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ObjectFactory.h"
 #include "foundation/OwnFile.h"
 #include "foundation/StringMessages.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -35,6 +40,42 @@ void WriteFlagLabel(VeskStream& stream, std::int32_t labelId) {
     stream.WriteLabel(Label(labelId)).WriteBool(true).WriteLineEnd();
 }
 
+// The text of a section in the text encoding, closed as its file would have closed it when the
+// end of the data cut it short: the cut line ended, then the closing header of every section
+// still open, innermost first. A whole section stays as it is. Kept unclosed, it would take in
+// whatever follows it in the file it is written back into.
+void CloseSectionText(std::string& section) {
+    std::vector<std::string> open;
+    std::size_t start = 0;
+    while (start < section.size()) {
+        std::size_t end = section.find('\n', start);
+        if (end == std::string::npos)
+            end = section.size();
+        std::string_view line(section.data() + start, end - start);
+        start = end + 1;
+        if (line.empty() || line.front() != '[' || line.find('=') != std::string_view::npos)
+            continue;
+        line = line.substr(1, line.find_first_of("]\r") - 1);
+        if (line.empty())
+            continue;
+        const bool closing =
+            line.size() > 3 && CompareNoCase(std::string(line.substr(0, 3)).c_str(), "END") == 0;
+        if (!closing)
+            open.emplace_back(line);
+        else if (!open.empty() &&
+                 CompareNoCase(std::string(line.substr(3)).c_str(), open.back().c_str()) == 0)
+            open.pop_back();
+    }
+    if (open.empty())
+        return;
+    if (section.back() == '\r')
+        section += '\n';
+    else if (section.back() != '\n')
+        section += "\r\n";
+    for (auto name = open.rbegin(); name != open.rend(); ++name)
+        section += "[END" + *name + "]\r\n";
+}
+
 } // namespace
 
 bool IsHeaderLine(const MemoryStream& line) {
@@ -46,10 +87,7 @@ bool VeskObject::Save(VeskStream& stream) {
         WriteFlagLabel(stream, kLabelSelected);
     if (HasFlags(ObjectFlags::Expanded))
         WriteFlagLabel(stream, kLabelExpanded);
-    bool saved = true;
-    for (VeskObject* child = firstChild_; child; child = child->nextSibling_)
-        if (child->CanBeModified() && !child->Save(stream))
-            saved = false;
+    const bool saved = SaveChildrenInPlace(*this, stream);
     ClearModified();
     return saved;
 }
@@ -172,7 +210,16 @@ VeskObject::SectionEnd VeskObject::ReadChildSection(VeskObject* into, VeskObject
             std::string section(static_cast<std::size_t>(sectionEnd - sectionStart), '\0');
             section.resize(stream.Read(section.data(), section.size()));
             stream.Seek(sectionEnd, VeskStream::kFromStart);
-            into->KeepDroppedSection(*child, std::move(section));
+            // A section that names a file which could not be read is kept whoever holds it.
+            if (child->HasFlags(kReferenceUnread) &&
+                EndsWithClosingHeader(section, header.name.CStr())) {
+                KeepSectionInPlace(*into, child, std::move(section));
+                TellReferenceKeptUnread();
+            } else {
+                if (!stream.IsBinary())
+                    CloseSectionText(section);
+                into->KeepDroppedSection(*child, std::move(section));
+            }
         }
         // The holder was told of the link (ChildLinked); it hears of the removal too, so that
         // nothing it keeps (a group's material, say) points at the dropped object.

@@ -4,6 +4,7 @@
 #include "foundation/FileNames.h"
 #include "foundation/FileReference.h"
 #include "foundation/FileStream.h"
+#include "foundation/KeptSections.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/ModifiedMarks.h"
 #include "foundation/StringMessages.h"
@@ -12,6 +13,9 @@ namespace {
 
 constexpr const char* kContinueLoading = "Continue loading project?";
 constexpr const char* kFileNotWritten = "Unable to save %1. The file on disk was left as it was.";
+constexpr const char* kReferenceKeptUnread =
+    "The files that could not be read stay named as they were, unread: once they are back, "
+    "opening the project again reads them.";
 
 } // namespace
 
@@ -23,6 +27,7 @@ bool WriteOwnFile(VeskObject& object, std::int32_t header, std::int32_t endHeade
     if (object.HasFlags(ObjectFlags::Binary))
         mode |= VeskStream::kBinary;
     FileStream file;
+    file.AskBeforeReplacingChanges();
     bool written = false;
     // A name that is no full path of this machine (one read as written, a Windows path) would
     // land in whatever folder the program runs in, where its reference never leads.
@@ -41,9 +46,14 @@ bool WriteOwnFile(VeskObject& object, std::int32_t header, std::int32_t endHeade
     }
     if (!written) {
         marks.Restore();
-        ShowMessage(FormatString1(kFileNotWritten, path), kMessageInformation);
+        if (!file.DeclinedByUser())
+            TellFileNotWritten(path);
     }
     return written;
+}
+
+void TellFileNotWritten(const String& path) {
+    ShowMessage(FormatString1(kFileNotWritten, path), kMessageInformation);
 }
 
 bool SaveOwnFileSection(VeskObject& object, VeskStream& stream, std::int32_t header,
@@ -70,6 +80,7 @@ namespace {
 
 // Files are read on the user-interface thread only.
 bool stoppedByUser = false;
+bool toldReferenceKept = false;
 
 } // namespace
 
@@ -92,6 +103,22 @@ bool LoadStoppedByUser() {
 
 void BeginOutermostLoad() {
     stoppedByUser = false;
+    toldReferenceKept = false;
+}
+
+void TellReferenceKeptUnread() {
+    if (toldReferenceKept)
+        return;
+    toldReferenceKept = true;
+    ShowMessage(kReferenceKeptUnread, kMessageInformation);
+}
+
+int ShortcutToAnswer(VeskObject& shortcut, const void* definition, const String& written) {
+    if (definition)
+        return kParseTaken;
+    if (!written.IsEmpty())
+        shortcut.SetFlags(kReferenceUnread);
+    return kParseDiscard;
 }
 
 void ClearModifiedMarks(VeskObject& object) {

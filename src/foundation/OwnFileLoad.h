@@ -5,6 +5,7 @@
 
 #include "foundation/FileAccess.h"
 #include "foundation/FileReference.h"
+#include "foundation/KeptSections.h"
 #include "foundation/KeywordIds.h"
 #include "foundation/LocateFile.h"
 #include "foundation/MemoryStream.h"
@@ -101,12 +102,17 @@ int ReadReferredFile(const OwnFileKind<Object>& kind, Object& object, String pat
     const String kept = path;
     const LocateFileKind lookingFor(kind.extension);
     MemoryStream file;
-    if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker))
+    // A section dropped for its file is kept as written (KeptSections.h).
+    if (!file.OpenFile(path, VeskStream::kRead | VeskStream::kBinaryMarker)) {
+        object.SetFlags(kReferenceUnread);
         return DropOrStopLoading();
+    }
     object.SetFlags(ObjectFlags::HasFile);
     object.SetName(path);
-    if ((kind.checksReferredKind && !object.IsFileOfKind(path)) || !(object.*kind.read)(file))
+    if ((kind.checksReferredKind && !object.IsFileOfKind(path)) || !(object.*kind.read)(file)) {
+        object.SetFlags(kReferenceUnread);
         return RefuseOwnFile(kind.invalidText, path);
+    }
     if (kind.clearsMarks)
         ClearModifiedMarks(object);
     if (!SameName(path, kept))

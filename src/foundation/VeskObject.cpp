@@ -2,7 +2,9 @@
 // state, deletion with its questions, and the drop check.
 #include "foundation/VeskObject.h"
 
+#include "foundation/DeletionLoss.h"
 #include "foundation/FileStream.h"
+#include "foundation/KeptSections.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/ProjectSeam.h"
@@ -56,6 +58,7 @@ VeskObject::VeskObject() {
 }
 
 VeskObject::~VeskObject() {
+    ForgetKeptSections(*this);
     if (parent_)
         parent_->ChildRemoved(this);
     // The item goes while the children are still below the object: the tree deletes their items
@@ -165,6 +168,10 @@ void VeskObject::ChildLinked(VeskObject*) {}
 void VeskObject::KeepDroppedSection(const VeskObject&, std::string) {}
 
 bool VeskObject::CanDelete(bool ask) {
+    // Whoever refers to the object by name is told before the question, not after the fact.
+    if (ask)
+        if (String loss = DescribeDeletionLoss(*this); !loss.IsEmpty())
+            ShowMessage(loss, kMessageInformation);
     if (!WarnIfModified())
         return true;
     String title = name_.GetFileTitle();

@@ -9,6 +9,7 @@
 #include "foundation/NumberText.h"
 #include "platform/HostServices.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <type_traits>
@@ -93,6 +94,15 @@ bool VeskStream::CountFits(std::int64_t count, std::int64_t bytesPerItem) {
     if (bytesPerItem < 1)
         bytesPerItem = 1;
     return count <= BytesLeft() / bytesPerItem;
+}
+
+bool VeskStream::FitCountToCutData(std::int32_t& count, std::int64_t bytesPerItem) {
+    if (CountFits(count, bytesPerItem))
+        return true;
+    if (count < 0 || !OnlyValuesLeft())
+        return false;
+    count = static_cast<std::int32_t>(BytesLeft() / std::max<std::int64_t>(bytesPerItem, 1));
+    return true;
 }
 
 // ---- writing
@@ -521,16 +531,26 @@ bool VeskStream::SkipToEnd(const Header& header) {
     return false;
 }
 
-bool VeskStream::OnlyValuesLeft() {
+bool VeskStream::NoLineLeftThat(bool (*stops)(const MemoryStream& line)) {
     if (IsBinary())
         return false;
     const std::int64_t start = Tell();
     MemoryStream line;
-    bool onlyValues = true;
-    while (onlyValues && GetLine(line))
-        onlyValues = !line.HasLabel() && !line.AtHeader();
+    bool none = true;
+    while (none && GetLine(line))
+        none = !stops(line);
     Seek(start, kFromStart);
-    return onlyValues;
+    return none;
+}
+
+bool VeskStream::OnlyValuesLeft() {
+    return NoLineLeftThat(
+        [](const MemoryStream& line) { return line.HasLabel() || line.AtHeader(); });
+}
+
+bool VeskStream::NoHeaderLeft() {
+    return NoLineLeftThat(
+        [](const MemoryStream& line) { return !line.HasLabel() && line.AtHeader(); });
 }
 
 // ---- loading progress

@@ -68,6 +68,11 @@ public:
     // True when `count` items of at least `bytesPerItem` bytes each can still be in the data:
     // callers check every count read from a file with it before they size anything.
     bool CountFits(std::int64_t count, std::int64_t bytesPerItem);
+    // CountFits; or, for a count beyond the data with only values left (OnlyValuesLeft), a list
+    // that the end of the data cut short: true, with `count` lowered to what the data can still
+    // hold. False for a negative count, and for one beyond the data with keywords after it,
+    // which would be read as its items.
+    bool FitCountToCutData(std::int32_t& count, std::int64_t bytesPerItem);
 
     // Set by a reader that finds the data damaged beyond what a file cut short explains; the
     // load fails, and whoever opened the file says it is not valid. Kept for the stream's life:
@@ -154,6 +159,9 @@ public:
     // cut short, not one that would take the sections after it for its items. The position
     // stays. Binary encoding: false, since nothing there tells values from keywords.
     bool OnlyValuesLeft();
+    // The same for a block whose items carry labels of their own (a model's splines): true when
+    // no header line is left, so that the block's closing header was cut off with the data.
+    bool NoHeaderLeft();
 
     // Advances the loading progress once the position has passed the next twentieth of the file.
     void StepProgress();
@@ -192,6 +200,9 @@ private:
     std::int32_t ReadTextInteger();
     bool ReadIconRows(IconImage& icon);
     bool ReadBinaryIconRows(IconImage& icon);
+    // Text encoding: true when no line from the position to the end of the data is one that
+    // `stops` picks; the position stays. Binary encoding: false.
+    bool NoLineLeftThat(bool (*stops)(const MemoryStream& line));
 
     std::int64_t length_ = 0;
     std::uint32_t mode_ = 0;

@@ -1,13 +1,11 @@
 // Docking bars.
 #include "framework/CControlBar.h"
 
+#include "framework/ScreenFit.h"
+
 #include <QChildEvent>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
@@ -27,25 +25,8 @@ CControlBar::CControlBar(int id, const std::string& caption, QWidget* parent)
 }
 
 void CControlBar::FitFloatingOnScreen() {
-    if (!isFloating())
-        return;
-    QScreen* shown = QGuiApplication::screenAt(geometry().center());
-    if (!shown)
-        shown = screen();
-    if (!shown)
-        return;
-    const QRect free = shown->availableGeometry();
-    QRect place = geometry();
-    if (place.width() > free.width())
-        place.setWidth(std::max(free.width() * 3 / 4, minimumWidth()));
-    if (place.height() > free.height())
-        place.setHeight(std::max(free.height() * 3 / 4, minimumHeight()));
-    place.moveLeft(std::clamp(place.left(), free.left(),
-                              std::max(free.left(), free.right() + 1 - place.width())));
-    place.moveTop(std::clamp(place.top(), free.top(),
-                             std::max(free.top(), free.bottom() + 1 - place.height())));
-    if (place != geometry())
-        setGeometry(place);
+    if (isFloating())
+        FitTopLevelOnScreen(*this, {{}, true, {}});
 }
 
 void CControlBar::SetControlId(QWidget* control, int id) {

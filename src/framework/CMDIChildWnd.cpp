@@ -21,6 +21,17 @@ constexpr int kLeastChildHeight = 240;
 
 CMDIChildWnd::CMDIChildWnd() {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Maximised or restored, the window takes its new size while it is hidden, and its view's
+    // buffers start anew: the view draws itself whole at that size, or the area it grew by stays
+    // black. A workbook shows its windows maximised, and draws them as it shows them.
+    QObject::connect(this, &QMdiSubWindow::windowStateChanged, this,
+                     [this](Qt::WindowStates before, Qt::WindowStates now) {
+                         CMDIFrameWnd* main = GetMDIFrame();
+                         if (main && !main->IsWorkbookMode() &&
+                             before.testFlag(Qt::WindowMaximized) !=
+                                 now.testFlag(Qt::WindowMaximized))
+                             main->OnDocumentWindowShown(*this);
+                     });
 }
 
 CMDIChildWnd::~CMDIChildWnd() {

@@ -37,7 +37,7 @@ CVeskDoc* Reflect::OpenDocument() {
 
 bool Reflect::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderProjectionMap)).WriteLineEnd();
-    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteLineEnd();
+    stream.WriteLabel(Label(kLabelName)).WriteString(GetName().ToReference()).WriteLineEnd();
     if (image)
         WriteImageSettings(*image, stream);
     stream.WriteLabel(Label(kLabelType)).WriteUChar(mapType).WriteLineEnd();

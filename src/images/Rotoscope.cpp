@@ -69,7 +69,7 @@ CVeskDoc* Rotoscope::OpenDocument() {
 
 bool Rotoscope::Save(VeskStream& stream) {
     stream.WriteHeader(Header(kHeaderRotoscope)).WriteNewline();
-    stream.WriteLabel(Label(kLabelName)).WriteString(GetName()).WriteNewline();
+    stream.WriteLabel(Label(kLabelName)).WriteString(GetName().ToReference()).WriteNewline();
     if (image)
         WriteImageSettings(*image, stream);
     stream.WriteLabel(Label(kLabelView)).WriteShort(viewKind).WriteNewline();

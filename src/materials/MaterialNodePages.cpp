@@ -3,6 +3,7 @@
 // and key them at frame 1.
 #include "materials/MaterialNode.h"
 
+#include "foundation/PageEdit.h"
 #include "materials/AttributeGroups.h"
 #include "materials/AttributeNode.h"
 #include "materials/BlobbyNode.h"
@@ -222,21 +223,29 @@ int MaterialNode::HandlePageCommand(int id, int notificationCode) {
             record.OnPanelCommand(id, notificationCode);
             const std::uint32_t colour = GetPropertyDialog().GetWellColor(id);
             const int first = id == kSurfaceDiffuseWell ? 0 : 9;
-            keyItems({{first, static_cast<float>(colour & 0xff)},
-                      {first + 1, static_cast<float>((colour >> 8) & 0xff)},
-                      {first + 2, static_cast<float>((colour >> 16) & 0xff)}});
-            RedrawViewsOfNode(*this);
-            if (id == kSurfaceDiffuseWell)
-                UpdateTreeIconsUpward();
+            EditFromPage(
+                *this,
+                [&] {
+                    keyItems({{first, static_cast<float>(colour & 0xff)},
+                              {first + 1, static_cast<float>((colour >> 8) & 0xff)},
+                              {first + 2, static_cast<float>((colour >> 16) & 0xff)}});
+                },
+                [&] {
+                    RedrawViewsOfNode(*this);
+                    if (id == kSurfaceDiffuseWell)
+                        UpdateTreeIconsUpward();
+                });
             return 1;
         }
         case kSurfaceAdditive:
-            record.flags |= kAttributeAdditive;
-            RedrawViewsOfNode(*this);
+            EditFromPage(
+                *this, [&] { record.flags |= kAttributeAdditive; },
+                [this] { RedrawViewsOfNode(*this); });
             return 1;
         case kSurfaceMultiplicative:
-            record.flags &= static_cast<std::uint16_t>(~kAttributeAdditive);
-            RedrawViewsOfNode(*this);
+            EditFromPage(
+                *this, [&] { record.flags &= static_cast<std::uint16_t>(~kAttributeAdditive); },
+                [this] { RedrawViewsOfNode(*this); });
             return 1;
         default:
             break;
@@ -247,8 +256,12 @@ int MaterialNode::HandlePageCommand(int id, int notificationCode) {
                     float value = TypedValue(id);
                     if (edit.item == 8)
                         value -= 1;
-                    keyItems({{edit.item, value * edit.toItem}});
-                    RedrawViewsOfNode(*this);
+                    EditFromPage(
+                        *this,
+                        [&] {
+                            keyItems({{edit.item, value * edit.toItem}});
+                        },
+                        [this] { RedrawViewsOfNode(*this); });
                 }
                 return 1;
             }
@@ -259,11 +272,14 @@ int MaterialNode::HandlePageCommand(int id, int notificationCode) {
     if (!page)
         return 0;
     if (typeId == kTypeBlobbyNode && id == kBlobbyEmissionControl) {
-        if (MaterialNodeChannel* channel = GetOrCreateChannel()) {
-            channel->SetItemKey(0, kProceduralKeyFrame, TypedValue(id));
-            Animate(kProceduralKeyFrame);
-            RedrawViewsOfNode(*this);
-        }
+        if (MaterialNodeChannel* channel = GetOrCreateChannel())
+            EditFromPage(
+                *this,
+                [&] {
+                    channel->SetItemKey(0, kProceduralKeyFrame, TypedValue(id));
+                    Animate(kProceduralKeyFrame);
+                },
+                [this] { RedrawViewsOfNode(*this); });
         return 1;
     }
     for (int at = 0; at < page->count; ++at) {
@@ -275,15 +291,21 @@ int MaterialNode::HandlePageCommand(int id, int notificationCode) {
         MaterialNodeChannel* channel = GetOrCreateChannel();
         if (!channel)
             return 1;
-        channel->SetItemKey(edit.item, kProceduralKeyFrame, TypedValue(id));
-        Animate(kProceduralKeyFrame);
-        if (typeId == kTypeTurbulenceNode) {
-            if (MaterialNode* parent = AsMaterialNode(GetParent()))
-                parent->UpdateTreeIconsUpward();
-        } else if (!(typeId == kTypeGradientNode && id == kGradientEdgeControl)) {
-            UpdateTreeIconsUpward();
-        }
-        RedrawViewsOfNode(*this);
+        EditFromPage(
+            *this,
+            [&] {
+                channel->SetItemKey(edit.item, kProceduralKeyFrame, TypedValue(id));
+                Animate(kProceduralKeyFrame);
+            },
+            [&] {
+                if (typeId == kTypeTurbulenceNode) {
+                    if (MaterialNode* parent = AsMaterialNode(GetParent()))
+                        parent->UpdateTreeIconsUpward();
+                } else if (!(typeId == kTypeGradientNode && id == kGradientEdgeControl)) {
+                    UpdateTreeIconsUpward();
+                }
+                RedrawViewsOfNode(*this);
+            });
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "materials/Material.h"
 
 #include "foundation/MemoryStream.h"
+#include "foundation/OwnFile.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialSections.h"
 
@@ -21,12 +22,12 @@ VeskStream& WriteNameLines(VeskStream& stream, const Material& shortcut,
     return (stream.*end)();
 }
 
-// Links the shortcut to the material its ShortcutTo names; false when there is none.
-bool LinkCache(Material& shortcut, MemoryStream& line) {
+// Links the shortcut to the material its ShortcutTo names (ShortcutToAnswer).
+int LinkCache(Material& shortcut, MemoryStream& line) {
     String name("");
     line.ReadLine(name);
     shortcut.cache = FindOrLoadMaterialFile(name, false, false);
-    return shortcut.cache != nullptr;
+    return ShortcutToAnswer(shortcut, shortcut.cache, name);
 }
 
 // A section without a ShortcutTo leaves a shortcut to nothing, which no one could shade or
@@ -53,7 +54,7 @@ bool Material::Save(VeskStream& stream) {
 int Material::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
     switch (id) {
     case kLabelShortcutTo:
-        return LinkCache(*this, line) ? kParseTaken : kParseDiscard;
+        return LinkCache(*this, line);
     case kLabelOffset:
         line.ReadVec3(offset);
         return kParseTaken;
@@ -93,7 +94,7 @@ int ParticleMaterial::ParseArg(VeskStream& stream, MemoryStream& line, std::int3
     switch (id) {
     case kLabelShortcutTo:
         // A particle shortcut without its material would be saved naming nothing.
-        return LinkCache(*this, line) ? kParseTaken : kParseDiscard;
+        return LinkCache(*this, line);
     case kLabelMaterialCount: {
         std::int32_t count = 0;
         line.ReadLong(count);

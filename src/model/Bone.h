@@ -79,8 +79,9 @@ public:
     // end and the channel's constraints. The copy, which the bone keeps, or null.
     SkeletalChannel* CopyChannelToAction();
     // The pose values at the current action's time; the rest pose without a channel or an
-    // action. Evaluates once per action time while the Evaluated flag stays set and no key
-    // changed anywhere.
+    // action. Evaluates once per action time while the Evaluated flag stays set, no key
+    // changed anywhere and no bone was destroyed (a constraint that lost its target no longer
+    // overwrites the values it left).
     virtual void EvaluateChannels();
     // Whether the values taken at the last evaluation still hold at action time `t` (BonePose.cpp).
     bool HoldsEvaluationAt(float t) const;
@@ -238,8 +239,10 @@ public:
     Vec3 lastOrient{0, 0, 0};
     float lastRoll = 0;
     float evaluatedTime = 0;
-    // ChannelEditCount when the channel values were taken at evaluatedTime.
+    // ChannelEditCount and TargetDeletionCount when the channel values were taken at
+    // evaluatedTime.
     std::uint32_t evaluatedEdits = 0;
+    std::uint64_t evaluatedDeletions = 0;
     std::uint32_t state = 0;
     // The bone's link in the kinematic-chain solver; null until the owner's chains are
     // prepared.

@@ -83,7 +83,7 @@ int Figure::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
             written, ProjectFolder::Objects, [](String& path, VeskObject* folder) {
                 return FindOrLoadModelFile(path, folder, false);
             });
-        return modelNamed_ ? kParseTaken : kParseDiscard;
+        return ShortcutToAnswer(*this, modelNamed_, written);
     }
     case kLabelDrawModeOverride:
         ReadBit(values, scriptFlags, kScriptOverridesDrawing);

@@ -35,7 +35,7 @@ SurfaceAttributes FullAttributes() {
 // already are passed over.
 void ReadMembers(GroupObject& group, VeskStream& stream, std::int32_t count) {
     FigureCache* model = dynamic_cast<FigureCache*>(group.GetParent());
-    if (!stream.CountFits(count, kLeastIdentifierBytes)) {
+    if (!stream.FitCountToCutData(count, kLeastIdentifierBytes)) {
         MarkModelDamaged(model);
         return;
     }

@@ -151,10 +151,17 @@ bool SegmentCache::Save(VeskStream& stream) {
 }
 
 int SegmentCache::ParseArg(VeskStream& stream, MemoryStream& line, std::int32_t id) {
+    if (id == kLabelRollHandle)
+        rollHandleRead_ = true;
     if (BoneCache::ParseArg(stream, line, id) == kParseTaken)
         return kParseTaken;
     switch (id) {
     case kHeaderEndSegment:
+        // A section without the line (one that the end of its file cut short) leaves the base
+        // matrix to follow the pivot, end and roll handle it has, as a save writes them and the
+        // next read of that save sets it.
+        if (!rollHandleRead_)
+            Bone::ComputeBaseOrientation(*this);
         return kParseEnd;
     case kHeaderSkinnedCPs:
     case kHeaderEndNonSkinnedCPs:
@@ -192,7 +199,7 @@ int SegmentCache::ReadCPList(VeskStream& stream) {
         return 0;
     }
     FigureCache* model = GetModel();
-    if (!stream.CountFits(count, kLeastIdentifierBytes)) {
+    if (!stream.FitCountToCutData(count, kLeastIdentifierBytes)) {
         MarkModelDamaged(model);
         return 0;
     }

@@ -104,4 +104,8 @@ public:
     // Scales the heights of displacement and fractal maps on the segment's patches; 0 in a new
     // segment.
     float displacementFactor = 0;
+
+private:
+    // The section read held a "RollHandle" line, which set the base matrix.
+    bool rollHandleRead_ = false;
 };

@@ -59,7 +59,8 @@ void WritePoint(VeskStream& stream, ControlPoint* point) {
 }
 
 // Reads one spline block into a model. Every step that finds the file holding what no model
-// file holds marks the model damaged and stops reading; what was linked until then stays.
+// file holds marks the model damaged and stops reading; what was linked until then stays. Data
+// that ends inside the block is a file cut short, not damage: the points read whole are kept.
 class SplineBlockReader {
 public:
     SplineBlockReader(FigureCache& model, VeskStream& stream) : model_(model), stream_(stream) {}
@@ -73,9 +74,15 @@ private:
     void ReserveLinks(std::size_t expected);
     // The count that follows the version, or false when no spline is to be read.
     bool ReadSplineCount(std::int32_t& count);
-    // False (the model marked damaged) when the count is not one the data left can hold.
-    bool CheckCount(std::int32_t count, std::int64_t leastBytes);
+    // False (the model marked damaged) when the count is not one the data left can hold. A
+    // block whose closing header the end of the data cut off keeps the count that the data can
+    // still hold.
+    bool CheckCount(std::int32_t& count, std::int64_t leastBytes);
     bool Stop();
+    // A value that could not be read: Stop, unless the data has ended.
+    bool StopUnlessCut();
+    // StopUnlessCut inside the points of the spline `node`, which is dropped when it has none.
+    bool StopInSpline(ListNode* node);
     // One spline of `count` points, with `splinesLeft` splines to read, this one included.
     bool ReadSpline(std::int32_t count, std::int32_t splinesLeft);
     ControlPoint* NewPoint(const PointLine& values);
@@ -104,10 +111,8 @@ int SplineBlockReader::Read() {
         for (std::int32_t i = 0; i < splineCount; ++i) {
             std::int32_t pointCount = 0;
             stream_.ReadLabel(label_).ReadInt(pointCount);
-            if (stream_.IsFailed() || !ReadSpline(pointCount, splineCount - i)) {
-                Stop();
+            if (stream_.IsFailed() ? !StopUnlessCut() : !ReadSpline(pointCount, splineCount - i))
                 break;
-            }
         }
     }
     stream_.ClearFailed();
@@ -142,12 +147,17 @@ bool SplineBlockReader::ReadSplineCount(std::int32_t& count) {
         stream_.ReadLabel(label_).ReadInt(count);
     }
     if (stream_.IsFailed())
-        return Stop();
+        return StopUnlessCut();
     return CheckCount(count, kLeastBlockSplineBytes);
 }
 
-bool SplineBlockReader::CheckCount(std::int32_t count, std::int64_t leastBytes) {
-    return stream_.CountFits(count, leastBytes) || Stop();
+bool SplineBlockReader::CheckCount(std::int32_t& count, std::int64_t leastBytes) {
+    if (stream_.CountFits(count, leastBytes))
+        return true;
+    if (count < 0 || !stream_.NoHeaderLeft())
+        return Stop();
+    count = static_cast<std::int32_t>(stream_.BytesLeft() / leastBytes);
+    return true;
 }
 
 bool SplineBlockReader::Stop() {
@@ -155,11 +165,23 @@ bool SplineBlockReader::Stop() {
     return false;
 }
 
+bool SplineBlockReader::StopUnlessCut() {
+    return stream_.BytesLeft() > 0 ? Stop() : false;
+}
+
+bool SplineBlockReader::StopInSpline(ListNode* node) {
+    if (!node->item) {
+        model_.splines = node->next;
+        delete node;
+    }
+    return StopUnlessCut();
+}
+
 bool SplineBlockReader::ReadSpline(std::int32_t count, std::int32_t splinesLeft) {
-    if (count == 0)
-        return true;
     if (!CheckCount(count, kLeastBlockPointBytes))
         return false;
+    if (count == 0)
+        return true;
     ListNode* node = new ListNode;
     if (!node)
         return Stop();
@@ -179,9 +201,21 @@ bool SplineBlockReader::ReadSpline(std::int32_t count, std::int32_t splinesLeft)
         // Points after the loop-closing one would be out of every walk of the spline.
         if (previous && (previous->flags & CP_LOOP_END))
             return Stop();
+        // The point is made once all its lines are read: the end of the data inside them
+        // leaves no half-read point on the spline.
         PointLine values;
         if (!ReadPointLine(stream_, values))
-            return Stop();
+            return StopInSpline(node);
+        std::int32_t below = 0;
+        Vec3 position{0, 0, 0};
+        if (values.attached != 0)
+            stream_.ReadLong(below);
+        else
+            stream_.ReadVec3(position);
+        Vec3 bias1{0, 0, 0};
+        Vec3 bias2{0, 0, 0};
+        if (stream_.IsFailed() || !ReadBiasLine(stream_, bias1) || !ReadBiasLine(stream_, bias2))
+            return StopInSpline(node);
         ControlPoint* point = NewPoint(values);
         if (!point)
             return Stop();
@@ -189,25 +223,19 @@ bool SplineBlockReader::ReadSpline(std::int32_t count, std::int32_t splinesLeft)
         point->cpid = fileCPID != 0 && greatest_ == 0 ? fileCPID : counter_ + greatest_;
         greatestMade_ = std::max(greatestMade_, point->cpid);
         point->flags = static_cast<std::uint32_t>(values.flags);
+        point->bias1 = bias1;
+        point->bias2 = bias2;
         AppendReadPoint(node, previous, point);
         previous = point;
         if (values.attached != 0) {
-            std::int32_t below = 0;
-            stream_.ReadLong(below);
-            if (stream_.IsFailed())
-                return Stop();
             pendingStackLinks_.push_back({point, static_cast<std::uint32_t>(below)});
             // Until its stack gives it the head's, an attached point has the position read
             // last: one that names no point keeps it.
             point->position = lastPosition_;
         } else {
-            stream_.ReadVec3(point->position);
-            if (stream_.IsFailed())
-                return Stop();
-            lastPosition_ = point->position;
+            point->position = position;
+            lastPosition_ = position;
         }
-        if (!ReadBiasLine(stream_, point->bias1) || !ReadBiasLine(stream_, point->bias2))
-            return Stop();
         ++counter_;
     }
     return true;

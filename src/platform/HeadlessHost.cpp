@@ -1,5 +1,7 @@
 #include "platform/HeadlessHost.h"
 
+#include "platform/QuestionDefaults.h"
+
 #include <cstdio>
 
 namespace {
@@ -54,6 +56,8 @@ void InstallHostServices(HostServices* services) {
 }
 
 int HeadlessHost::ShowMessage(const std::string& text, int kind, const std::string& caption) {
+    if (kind >= 0)
+        kind &= ~kMessageDefaultNo;
     std::lock_guard lock(mutex_);
     messages_.push_back({text, kind, caption});
     int answer = AsksTheUser(kind) ? defaultAnswer : kAnswerYes;

@@ -287,6 +287,9 @@ constexpr int kKeyEscape = 27;
 struct QueuedMessage {
     int message = 0; // an InputMessage or any other type
     int key = 0;     // the virtual key of a key-down
+    // Where on the screen the mouse was at a mouse message.
+    int screenX = 0;
+    int screenY = 0;
 };
 
 // The calling thread's message queue. Nothing here blocks.

@@ -2,6 +2,7 @@
 #include "platform/UserMessages.h"
 
 #include "platform/HostServices.h"
+#include "platform/QuestionDefaults.h"
 #include "platform/StringTable.h"
 
 #include <cstdint>
@@ -26,7 +27,9 @@ std::string LoadStringText(int id) {
 }
 
 int ShowMessageText(const std::string& text, int kind, int captionId) {
-    if (kind < 0 || kind > kLastMessageKind)
+    // The host reads the default button's choice beside the kind.
+    const int shown = kind >= 0 ? kind & ~kMessageDefaultNo : kind;
+    if (shown < 0 || shown > kLastMessageKind)
         kind = kMessageInformation;
     return Host().ShowMessage(text, kind, LoadStringText(captionId));
 }

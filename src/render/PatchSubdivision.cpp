@@ -11,6 +11,8 @@
 #include "render/TessellationMetrics.h"
 #include "render/interactive/InteractiveRenderOptions.h"
 
+#include <algorithm>
+
 namespace {
 
 // Pixel columns and rows reach to the next whole number: a piece inside the last column or row
@@ -43,10 +45,11 @@ int DepthTestPoints(const PatchPiece& p, bool cornersOnly, bool threeSided,
 
 bool PieceIsNearClipped(const RenderInfo& r, const PatchPiece& piece, bool threeSided,
                         bool cornersOnly) {
+    const float bound = std::max(r.depthUpperBound, kEyePlaneZ);
     const Vec3* points[12];
     int n = DepthTestPoints(piece, cornersOnly, threeSided, points);
     for (int i = 0; i < n; ++i)
-        if (!(points[i]->z > r.depthUpperBound))
+        if (!(points[i]->z > bound))
             return false;
     return true;
 }
@@ -61,12 +64,38 @@ bool PieceCrossesEyePlane(bool cornersOnly, const PatchPiece& piece, bool threeS
 }
 
 bool PieceIsAtTheEye(const PatchPiece& piece) {
+    constexpr float kSliverEnd = kEyePlaneZ * (1 + kEyePlaneSliver);
     const Vec3* points[12];
     int n = DepthTestPoints(piece, false, false, points);
     for (int i = 0; i < n; ++i)
-        if (!(points[i]->z > kEyePlaneZ))
+        if (!(points[i]->z > kSliverEnd))
             return false;
     return true;
+}
+
+bool TessellationContext::PieceIsOutsideViewCone(const PatchPiece& p) const {
+    // A view point (x, y, z) lands at window x cx + sx (x f / z + ox), and z / f is positive
+    // beyond the eye, so each side of the clip rectangle is a plane x = a z / f (or y = b z / f)
+    // through the eye. The piece lies within its points' hull, so when they all lie beyond one
+    // plane, so does every point of the piece, and none beyond the eye plane can be seen.
+    const RenderInfo& r = renderInfo;
+    const ClipBounds clip = ClipOf(*this);
+    const float left = (clip.left - r.windowCenterX) / r.HorizontalScale() - r.panX;
+    const float right = (clip.right - r.windowCenterX) / r.HorizontalScale() - r.panX;
+    const float top = (r.windowCenterY - clip.top) / r.VerticalScale() - r.panY;
+    const float bottom = (r.windowCenterY - clip.bottom) / r.VerticalScale() - r.panY;
+    const Vec3* points[12];
+    const int n = DepthTestPoints(p, VectorMode(), false, points);
+    bool beyondLeft = true, beyondRight = true, beyondTop = true, beyondBottom = true;
+    for (int i = 0; i < n; ++i) {
+        const Vec3* point = points[i];
+        const float depth = point->z / r.focalFactor;
+        beyondLeft = beyondLeft && point->x < left * depth;
+        beyondRight = beyondRight && point->x > right * depth;
+        beyondTop = beyondTop && point->y > top * depth;
+        beyondBottom = beyondBottom && point->y < bottom * depth;
+    }
+    return beyondLeft || beyondRight || beyondTop || beyondBottom;
 }
 
 bool TessellationContext::PieceIsVisible(PatchPiece p) const {

@@ -53,11 +53,17 @@ constexpr std::uint32_t kPieceStraddlesEyePlane = 0x1;
 enum HookCounter { kHookEdge3, kHookEdge1, kHookEdge0, kHookEdge2 };
 
 // Splits below its patch's starting level after which a piece that still straddles the eye
-// plane is culled. Nothing else ends such pieces: one that the plane cuts straddles however
-// small it gets, and their number doubles every second level. 24 levels are 12 halvings each
-// way, 1/4096 of the patch, where the piece lies at the eye and cannot be projected anyway;
-// every other piece ends by the split rules themselves.
-constexpr int kMaxStraddleSplitDepth = 24;
+// plane is dropped. Straddling pieces that lie off the view, or within a hair of the eye plane,
+// are dropped as they come, so those left run along the plane's short cut through the view and
+// grow only in step with their halving; they end long before this, which bounds only a piece
+// that would not shrink. 64 levels are 32 halvings each way: a ground a million units wide is
+// cut to pieces of a few ten-thousandths of a unit.
+constexpr int kMaxStraddleSplitDepth = 64;
+
+// How far beyond the eye plane a straddling piece must reach to be split on: one that lies
+// wholly nearer than this share of the plane's distance beyond it shows at most a sliver at
+// the eye, and is dropped.
+constexpr float kEyePlaneSliver = 1.0f / 1024;
 
 class TessellationContext {
 public:
@@ -100,6 +106,10 @@ public:
     // The piece's copy projected: false when its corners, and (unless in vector mode) its
     // handles too, lie wholly outside one side of the clip rectangle.
     bool PieceIsVisible(PatchPiece piece) const;
+    // Perspective: true when the piece's view-space boundary lies wholly beyond one of the
+    // planes through the eye and a side of the clip rectangle. Its points need no window
+    // position, so this is the test of a piece that straddles the eye plane.
+    bool PieceIsOutsideViewCone(const PatchPiece& piece) const;
 
     // ---- leaves
     // Moves the leaf's corners along the current boundary's normal by the patch's first
@@ -305,10 +315,13 @@ const SurfacePatchEntry* FindDisplacementEntry(const Patch& patch);
 
 // Perspective culling of a piece against the render context's depth upper bound and the eye
 // plane. The points looked at are the corners in vector mode (or with `cornersOnly`), else the
-// whole boundary, less the unused column-0 handles of a three-sided patch.
+// whole boundary, less the unused column-0 handles of a three-sided patch. A piece is near
+// clipped when it lies wholly nearer than the depth upper bound and the eye plane both: a
+// camera's bound lies far beyond the eye plane, and the parts of a surface between them are
+// drawn wherever a larger piece reaches past the bound, so its smaller pieces must be too.
 bool PieceIsNearClipped(const RenderInfo& context, const PatchPiece& piece, bool threeSided,
                         bool cornersOnly);
 bool PieceCrossesEyePlane(bool cornersOnly, const PatchPiece& piece, bool threeSided);
 // True when every point of the piece's boundary lies in front of the eye plane (z > kEyePlaneZ),
-// where nothing is projected.
+// where nothing is projected, or no further beyond it than the sliver.
 bool PieceIsAtTheEye(const PatchPiece& piece);

@@ -29,10 +29,10 @@ int TessellationContext::SubdividePiece(PatchPiece& piece, const CornerShading& 
     const RenderInfo& r = renderInfo;
     const bool vectorMode = VectorMode();
     if (pieceFlags & kPieceStraddlesEyePlane) {
-        // A piece wholly at or behind the eye can never be projected; splitting it on would
-        // only multiply it up to the bound wherever the depth upper bound lies behind the eye
-        // plane, as in interactive views.
-        if (PieceIsNearClipped(r, piece, false, vectorMode) || PieceIsAtTheEye(piece))
+        // A piece wholly at or behind the eye can never be projected, and one off the view
+        // is never seen; splitting them on would only multiply them up to the bound.
+        if (PieceIsNearClipped(r, piece, false, vectorMode) || PieceIsAtTheEye(piece) ||
+            PieceIsOutsideViewCone(piece))
             return 1;
         if (!PieceCrossesEyePlane(vectorMode, piece, false))
             pieceFlags &= ~kPieceStraddlesEyePlane;

@@ -2,6 +2,7 @@
 // are not dope sheets or are cut short, and a project holding an embedded and a referenced
 // dope sheet; muscle-channel sections inside action files and poses.
 #include "ActionFileTestSupport.h"
+#include "KeptUnreadMessage.h"
 
 #include "animation/DopeSheet.h"
 #include "animation/MuscleChannel.h"
@@ -111,8 +112,9 @@ TEST_F(DopeSheetFileTest, AMissingReferencedSheetIsDroppedOrStopsTheLoad) {
     host_->ScriptMessageAnswer(kAnswerYes);
     ASSERT_TRUE(OpenProjectFile(projectPath.CStr()));
     EXPECT_EQ(GetCurrentProject()->GetActionsFolder()->FindChildByTitle("Blink", 0), nullptr);
-    ASSERT_EQ(host_->Messages().size(), 1u);
+    ASSERT_EQ(host_->Messages().size(), 2u);
     EXPECT_EQ(host_->Messages()[0].text, "Continue loading project?");
+    EXPECT_EQ(host_->Messages()[1].text, kKeptUnread);
     host_->ClearRecords();
     host_->ScriptMessageAnswer(kAnswerNo);
     EXPECT_FALSE(OpenProjectFile(projectPath.CStr()));

@@ -1,6 +1,7 @@
 // Projects with actions: an embedded cache and one referenced from its action file, the saves
 // that write the action file only when it changed, and the files that are missing or cannot be
 // written.
+#include "KeptUnreadMessage.h"
 #include "TestSupport.h"
 
 #include "animation/Action.h"
@@ -94,9 +95,10 @@ TEST_F(ActionProjectTest, AMissingActionFileIsDroppedOrStopsTheLoad) {
     ASSERT_TRUE(Open());
     EXPECT_EQ(Cache("Walk"), nullptr);
     EXPECT_TRUE(Cache("Action1"));
-    ASSERT_EQ(host_->Messages().size(), 1u);
+    ASSERT_EQ(host_->Messages().size(), 2u);
     EXPECT_EQ(host_->Messages()[0].text, "Continue loading project?");
     EXPECT_EQ(host_->Messages()[0].kind, kMessageYesNo);
+    EXPECT_EQ(host_->Messages()[1].text, kKeptUnread);
 
     host_->ClearRecords();
     host_->ScriptMessageAnswer(kAnswerNo);

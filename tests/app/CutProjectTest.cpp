@@ -1,6 +1,7 @@
 // A project file cut short: what its open shows as kept, a save keeps, and the next open shows
-// again. Keys damaged in a project or an action file: a cut keeps the whole ones, a damaged
-// count refuses its file and leaves it as it was.
+// again. Keys damaged in a project or an action file: a cut keeps the whole ones, a count that
+// is not the keys' refuses its file and leaves it as it was.
+#include "KeptUnreadMessage.h"
 #include "TestSupport.h"
 
 #include "animation/ChannelItem.h"
@@ -59,9 +60,9 @@ std::string DescribeCurrentProject() {
     return out.str();
 }
 
-// Where the first line that is `line` begins in `text`.
-std::size_t FindLine(const std::string& text, const std::string& line) {
-    const std::size_t at = text.find("\r\n" + line + "\r\n");
+// Where the first line that is `line` begins in `text`, from `from` on.
+std::size_t FindLine(const std::string& text, const std::string& line, std::size_t from = 0) {
+    const std::size_t at = text.find("\r\n" + line + "\r\n", from);
     EXPECT_NE(at, std::string::npos) << line;
     return at + 2;
 }
@@ -104,12 +105,17 @@ public:
     }
 };
 
-std::vector<std::string> MessageTexts(const HeadlessHost& host) {
+// The texts of the messages shown since the first `skipped`.
+std::vector<std::string> MessageTexts(const HeadlessHost& host, std::size_t skipped = 0) {
     std::vector<std::string> texts;
     for (const auto& message : host.Messages())
         texts.push_back(message.text);
+    texts.erase(texts.begin(), texts.begin() + std::min(skipped, texts.size()));
     return texts;
 }
+
+constexpr const char* kCutKept =
+    "Cut ends before its last section is complete; what was read has been kept.";
 
 // The keys of the action Lift that each case damages: two keys, the first "1 0".
 constexpr std::string_view kLiftKeys = "Name=Y-Translate\r\n[SPLINE]\r\nCPs=2\r\n";
@@ -147,7 +153,8 @@ std::string DamageLiftKeys(std::string text, const KeyDamage& damage) {
     return text;
 }
 
-// The project with its embedded action Lift moved into an action file of its own.
+// The project with its embedded action Lift moved into an action file of its own, without its
+// scene, whose placed action would look for a refused Lift again.
 struct ReferredLift {
     std::string project, actionFile;
 };
@@ -158,7 +165,40 @@ ReferredLift MoveLiftToItsFile(std::string project) {
     const std::size_t end = project.find("[ENDACTION]\r\n", start);
     const std::string body = project.substr(start + opening.size(), end - start - opening.size());
     project.replace(start, end - start, "[ACTION]\r\nName=Lift.act\r\n");
+    const std::size_t scene = project.find("[CHOR]\r\n");
+    const std::string sceneEnd = "[ENDCHOR]\r\n";
+    project.erase(scene, project.find(sceneEnd, scene) + sceneEnd.size() - scene);
     return {project, "[ACTIONFILE]\r\n" + body + "[ENDACTIONFILE]\r\n"};
+}
+
+// The lines of `text` in sorted order. A save writes a model's splines in the reverse of the
+// order it read them in, so two saves in a row hold the same lines, not in the same order.
+std::vector<std::string> SortedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find("\r\n", start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Every "CPs=" count of a key block in `text`, as the offset of its number.
+std::vector<std::size_t> KeyCounts(const std::string& text) {
+    const std::string opening = "[SPLINE]\r\nCPs=";
+    std::vector<std::size_t> counts;
+    for (std::size_t at = text.find(opening); at != std::string::npos;
+         at = text.find(opening, at + 1))
+        counts.push_back(at + opening.size());
+    return counts;
+}
+
+// `text` with the key count at `at` changed by `change`.
+std::string ChangeKeyCount(std::string text, std::size_t at, int change) {
+    const std::size_t end = text.find("\r\n", at);
+    const int count = std::stoi(text.substr(at, end - at));
+    return text.replace(at, end - at, std::to_string(count + change));
 }
 
 } // namespace
@@ -245,13 +285,104 @@ TEST(CutProjectTest, AnActionFileDamagedAmongItsKeysIsRefusedAndKeptAsItWas) {
         WriteWholeFile(scratch / "Lift.act", damaged);
 
         ASSERT_TRUE(OpenProjectFile(path.c_str()));
-        EXPECT_EQ(MessageTexts(host), (std::vector<std::string>{"Invalid action file: " +
-                                                                    (scratch / "Lift.act").string(),
-                                                                "Continue loading project?"}));
+        EXPECT_EQ(MessageTexts(host), (std::vector<std::string>{
+                                          "Invalid action file: " + (scratch / "Lift.act").string(),
+                                          "Continue loading project?", kKeptUnread}));
         const std::string shown = DescribeCurrentProject();
         EXPECT_EQ(shown.find("Lift"), std::string::npos) << shown;
         ASSERT_TRUE(GetCurrentProject()->SaveFile());
         delete GetCurrentProject();
         EXPECT_EQ(ReadWholeFile(scratch / "Lift.act"), damaged);
+    }
+}
+
+// Cut after each of its lines, the project opens with what was read, says only that the file
+// ended (and asks whether to go on without an object whose section was cut before it said that
+// it is embedded), saves what it showed, and opens again from the save whole, showing the same:
+// two saves in a row write the same lines.
+TEST(CutProjectTest, AProjectCutAfterAnyLineShowsTheSameAfterASaveAndSavesTheSameAgain) {
+    const std::string whole = ReadWholeFile(TestDataPath("app/EveryKindEmbedded.prj"));
+    // From this line on, the embedded model Box is kept, as far as it was read.
+    const std::size_t boxEmbedded = FindLine(whole, "Embedded=TRUE", FindLine(whole, "Name=Box"));
+    int lineNumber = 0;
+    for (std::size_t end = whole.find("\r\n"); end != std::string::npos;
+         end = whole.find("\r\n", end + 2)) {
+        ++lineNumber;
+        const std::string text = whole.substr(0, end + 2);
+        SCOPED_TRACE(
+            "cut after line " + std::to_string(lineNumber) + " " +
+            whole.substr(whole.rfind("\r\n", end - 1) + 2, end - whole.rfind("\r\n", end - 1) - 2));
+        HeadlessHost& host = FreshHost();
+        ProjectScratch scratch;
+        const std::filesystem::path path = scratch / "Cut.prj";
+        WriteWholeFile(path, text);
+
+        ASSERT_TRUE(OpenProjectFile(path.c_str()));
+        const std::string shown = DescribeCurrentProject();
+        const std::vector<std::string> told = MessageTexts(host);
+        if (text.size() == whole.size()) {
+            EXPECT_TRUE(told.empty());
+        } else {
+            ASSERT_FALSE(told.empty());
+            EXPECT_EQ(told.back(), kCutKept);
+            for (std::size_t i = 0; i + 1 < told.size(); ++i)
+                EXPECT_EQ(told[i], "Continue loading project?");
+        }
+        if (end > boxEmbedded) {
+            EXPECT_NE(shown.find(" Box"), std::string::npos) << shown;
+        }
+        ASSERT_TRUE(GetCurrentProject()->SaveFile());
+        delete GetCurrentProject();
+        const std::string saved = ReadWholeFile(path);
+
+        const std::size_t toldBefore = host.Messages().size();
+        ASSERT_TRUE(OpenProjectFile(path.c_str()));
+        EXPECT_EQ(DescribeCurrentProject(), shown);
+        EXPECT_EQ(MessageTexts(host, toldBefore), std::vector<std::string>{});
+        ASSERT_TRUE(GetCurrentProject()->SaveFile());
+        delete GetCurrentProject();
+        EXPECT_EQ(SortedLines(ReadWholeFile(path)), SortedLines(saved));
+    }
+}
+
+// Each key count of the project and of an action file, one fewer or one or two more than the
+// keys that follow it, refuses its file with its message: a key is never read from another
+// item's lines, nor one left out.
+TEST(CutProjectTest, AKeyCountThatIsNotTheKeysRefusesItsFile) {
+    const std::string whole = ReadWholeFile(TestDataPath("app/EveryKindEmbedded.prj"));
+    const ReferredLift lift = MoveLiftToItsFile(whole);
+    for (const int change : {-1, 1, 2}) {
+        for (const std::size_t at : KeyCounts(whole)) {
+            SCOPED_TRACE("project count at " + std::to_string(at) + " changed by " +
+                         std::to_string(change));
+            HeadlessHost& host = FreshHost();
+            ProjectScratch scratch;
+            const std::filesystem::path path = scratch / "Counted.prj";
+            const std::string damaged = ChangeKeyCount(whole, at, change);
+            WriteWholeFile(path, damaged);
+            EXPECT_FALSE(OpenProjectFile(path.c_str()));
+            EXPECT_EQ(GetCurrentProject(), nullptr);
+            EXPECT_EQ(MessageTexts(host),
+                      std::vector<std::string>{"Invalid project file: " + path.string()});
+            EXPECT_EQ(ReadWholeFile(path), damaged);
+        }
+        for (const std::size_t at : KeyCounts(lift.actionFile)) {
+            SCOPED_TRACE("action file count at " + std::to_string(at) + " changed by " +
+                         std::to_string(change));
+            HeadlessHost& host = FreshHost();
+            ProjectScratch scratch;
+            const std::filesystem::path path = scratch / "Referring.prj";
+            WriteWholeFile(path, lift.project);
+            const std::string damaged = ChangeKeyCount(lift.actionFile, at, change);
+            WriteWholeFile(scratch / "Lift.act", damaged);
+            ASSERT_TRUE(OpenProjectFile(path.c_str()));
+            EXPECT_EQ(
+                MessageTexts(host),
+                (std::vector<std::string>{"Invalid action file: " + (scratch / "Lift.act").string(),
+                                          "Continue loading project?"}));
+            EXPECT_EQ(DescribeCurrentProject().find("Lift"), std::string::npos);
+            delete GetCurrentProject();
+            EXPECT_EQ(ReadWholeFile(scratch / "Lift.act"), damaged);
+        }
     }
 }

@@ -126,6 +126,21 @@ TEST_F(ProjectFileTest, AFileThatIsNoProjectLeavesNoProjectOpen) {
     EXPECT_EQ(host->Messages().back().text, "The project " + missing + " cannot be found.");
 }
 
+// Some editors begin a text file with UTF-8's byte-order mark: the project and the model file it
+// names read as without it.
+TEST_F(ProjectFileTest, FilesStartingWithAByteOrderMarkReadAsWithoutIt) {
+    const std::string mark = "\xEF\xBB\xBF";
+    WriteWholeFile(scratch / "Box.mdl", mark + ReadWholeFile(ExamplePath("Box.mdl")));
+    ASSERT_TRUE(
+        OpenText("Marked.prj", mark + SectionText("[OBJECTS]\r\n[FIGURE]\r\nName=Box.mdl\r\n"
+                                                  "[ENDFIGURE]\r\n[ENDOBJECTS]\r\n")));
+    VeskObject* model = GetCurrentProject()->GetObjectsFolder()->GetFirstChild();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetName().CStr(), (scratch / "Box.mdl").string());
+    EXPECT_NE(model->GetFirstChild(), nullptr);
+    EXPECT_TRUE(host->Messages().empty());
+}
+
 TEST_F(ProjectFileTest, AFolderListedTwiceIsReadIntoButNeverLinkedAgain) {
     for (const char* body :
          {"[MATERIALS]\r\n[ENDMATERIALS]\r\n[OBJECTS]\r\n[ENDOBJECTS]\r\n"

@@ -1,5 +1,6 @@
 // Choreographies in files: the embedded and the referenced "CHOR" section, choreography files
 // imported on their own, and what happens when a file is missing, damaged or cannot be written.
+#include "KeptUnreadMessage.h"
 #include "TestSupport.h"
 
 #include "animation/Action.h"
@@ -197,7 +198,9 @@ TEST_F(ChorFileTest, ARotoscopeFoundThroughLocateFileIsSavedWithTheFileFound) {
         EXPECT_TRUE(GetCurrentProject()->IsModified());
         ASSERT_TRUE(GetCurrentProject()->SaveFile());
         const std::string saved = ReadWholeFile(c.holder);
-        EXPECT_NE(saved.find("[ROTOSCOPE]\r\nName=" + found.string() + "\r\n"), std::string::npos);
+        // Named relative to the file that holds it, as every reference is.
+        const std::string reference = fs::relative(found, c.holder.parent_path()).generic_string();
+        EXPECT_NE(saved.find("[ROTOSCOPE]\r\nName=" + reference + "\r\n"), std::string::npos);
         EXPECT_EQ(saved.find(gone), std::string::npos);
 
         ASSERT_TRUE(Open(c.project));
@@ -212,9 +215,10 @@ TEST_F(ChorFileTest, AMissingChoreographyFileIsDroppedOrStopsTheLoad) {
     ASSERT_TRUE(Open("Referenced.prj"));
     EXPECT_EQ(FirstChor(), nullptr);
     EXPECT_TRUE(GetCurrentProject()->GetObjectsFolder()->FindChildByTitle("Triangle", 14));
-    ASSERT_EQ(host_->Messages().size(), 1u);
+    ASSERT_EQ(host_->Messages().size(), 2u);
     EXPECT_EQ(host_->Messages()[0].text, "Continue loading project?");
     EXPECT_EQ(host_->Messages()[0].kind, kMessageYesNo);
+    EXPECT_EQ(host_->Messages()[1].text, kKeptUnread);
 
     host_->ClearRecords();
     host_->ScriptMessageAnswer(kAnswerNo);
@@ -384,7 +388,7 @@ TEST_F(ChorFileTest, APathOutsideAModelIsSkippedAndTheSceneSavesAsItWasRead) {
 TEST_F(ChorFileTest, AModelSectionInAChoreographyIsWrittenBackAsItWasRead) {
     // A scene places models through shortcuts to the project's: a model section of its own,
     // embedded with a group, a path and a model inside, or naming a file, makes no model here,
-    // and the scene's save writes it back whole, after the placed objects.
+    // and the scene's save writes it back whole, in its place before the placed object.
     const std::string after = "[FIGURESHORTCUT]\r\nName=After\r\nShortcutTo=Box.mdl\r\n";
     const char* models[] = {
         "[FIGURE]\r\nName=Inner\r\nEmbedded=TRUE\r\n[GROUP]\r\nName=G\r\n[ENDGROUP]\r\n"
@@ -409,7 +413,7 @@ TEST_F(ChorFileTest, AModelSectionInAChoreographyIsWrittenBackAsItWasRead) {
             const std::string saved = ReadWholeFile(scratch_ / "Damaged.cho");
             const std::size_t kept = saved.find(model);
             EXPECT_NE(kept, std::string::npos) << saved;
-            EXPECT_GT(kept, saved.find(after));
+            EXPECT_LT(kept, saved.find(after));
             EXPECT_EQ(saved.find(model, kept + 1), std::string::npos);
         }
     }

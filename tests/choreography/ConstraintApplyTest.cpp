@@ -271,10 +271,13 @@ TEST_F(Constraints, TargetsThatCannotBeUsedStopTheList) {
     aim->target.objectName = aim->target.boneName = "";
     EXPECT_EQ(ApplyFirst(next), 1);
     EXPECT_EQ(next, nullptr);
-    // A name that finds nothing is not ready.
+    // A name that finds nothing gives the bone nothing, and waits for nothing.
     aim->target.objectName = "Nobody";
     aim->target.boneName = "Hip";
-    EXPECT_EQ(ApplyFirst(next), 0);
+    bone->orient = {0, 0, 1};
+    EXPECT_EQ(ApplyFirst(next), 1);
+    ExpectNear(bone->orient, {0, 0, 1});
+    EXPECT_TRUE(aim->IsTargetMissing(*bone));
     EXPECT_FALSE(aim->IsTargetValid(*bone));
     // Found but not yet done in the pass: not ready either.
     aim->target.objectName = other->GetName();
@@ -313,7 +316,8 @@ TEST_F(Constraints, DeletingTheTargetLeavesNothingDangling) {
     other = nullptr;
     EXPECT_EQ(ResolveConstraintTarget(aim->target, *bone), nullptr);
     EXPECT_FALSE(aim->IsTargetValid(*bone));
-    EXPECT_EQ(ApplyFirst(next), 0);
+    EXPECT_TRUE(aim->IsTargetMissing(*bone));
+    EXPECT_EQ(ApplyFirst(next), 1);
 }
 
 TEST_F(Constraints, ChannelKeepsTheHeadOfItsConstraints) {

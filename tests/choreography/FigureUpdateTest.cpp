@@ -133,6 +133,68 @@ TEST_F(SceneUpdate, ConstraintsTargetingEachOtherAreReportedOncePerCall) {
     EXPECT_EQ(host.Messages().size(), 2u);
 }
 
+// The thigh, keyed in the action and following the hip that is keyed to rise along y, made to
+// move onto a target that is not there.
+class MissingTarget : public SceneUpdate {
+protected:
+    void SetUp() override {
+        SceneUpdate::SetUp();
+        ChannelFor("Thigh", cache);
+        figure->RebindActions();
+        scene->SetTime(10);
+    }
+    void ExpectThighWhereHipAndKeysPutIt() {
+        ExpectNear(WorldPivot(*BoneNamed("Thigh")), {0, 9, 10});
+        ExpectNear(WorldEnd(*BoneNamed("Thigh")), {10, 9, 10});
+    }
+    void ExpectNothingCircular(const HeadlessHost& host) {
+        for (const auto& message : host.Messages())
+            EXPECT_EQ(message.text.find("ircular"), std::string::npos) << message.text;
+    }
+};
+
+TEST_F(MissingTarget, AConstraintWhoseTargetIsNotFoundLeavesTheBoneToParentAndKeysAndSaysSo) {
+    auto* constraint = Constrain<TranslateToConstraint>(BoneNamed("Thigh"), *other, "Hip");
+    constraint->target.objectName = "Gone";
+    HeadlessHost& host = FreshHost();
+    int passes = 0;
+    EXPECT_EQ(Update(true, &passes), ConstraintStatus::Settled);
+    EXPECT_EQ(passes, 1);
+    ExpectThighWhereHipAndKeysPutIt();
+    // Told once, by the walk the user interface runs, until the target is found again.
+    for (int call = 1; call <= 2; ++call)
+        EXPECT_EQ(ApplyConstraintsAndReport(FirstPlaced(scene), true), ConstraintStatus::Settled);
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0].text, "The target \"Hip\" (Gone) of a constraint on \"Thigh\" "
+                                       "is not found: the constraint has no effect.");
+    ExpectThighWhereHipAndKeysPutIt();
+    // The scene's moving marks are not held up by it either.
+    scene->MarkMovingObjects(figure);
+    EXPECT_TRUE(BoneNamed("Thigh")->state & kBoneStateSettled);
+    ExpectNothingCircular(host);
+}
+
+TEST_F(MissingTarget, DeletingATargetSaysWhichConstraintsLoseItBeforeAsking) {
+    auto* constraint = Constrain<TranslateToConstraint>(BoneNamed("Thigh"), *other, "Hip");
+    ApplyConstraintsAndReport(FirstPlaced(scene), true);
+    ExpectNear(WorldPivot(*BoneNamed("Thigh")), {0, 0, 0});
+    const std::string constraintName = constraint->GetName().CStr();
+    HeadlessHost& host = FreshHost();
+    host.ScriptMessageAnswer(kAnswerYes);
+    ASSERT_EQ(other->Delete(), 1);
+    ASSERT_EQ(host.Messages().size(), 2u);
+    EXPECT_EQ(host.Messages()[0].kind, kMessageInformation);
+    EXPECT_NE(host.Messages()[0].text.find("\n\"Thigh\": " + constraintName), std::string::npos)
+        << host.Messages()[0].text;
+    EXPECT_EQ(host.Messages()[1].kind, kMessageYesNo);
+
+    EXPECT_EQ(ApplyConstraintsAndReport(FirstPlaced(scene), true), ConstraintStatus::Settled);
+    ExpectThighWhereHipAndKeysPutIt();
+    // What the deletion told is not told again.
+    EXPECT_EQ(host.Messages().size(), 2u);
+    ExpectNothingCircular(host);
+}
+
 TEST_F(SceneUpdate, AWindowsOwnFigureShowsTheRestPoseUnlessAnimated) {
     figure->sceneMarks |= kScriptDocumentFigure;
     scene->SetTime(30);

@@ -1,8 +1,9 @@
-// A placed object on the recording panel: its Translate page without a channel, its draw-mode
-// boxes and Jump, keying by typing (which makes its choreography channel), the view requests of
-// its selection, and the wrapped walk to the next and previous placed object.
+// A placed object on the recording panel: its Translate and Rotate pages without a channel, its
+// draw-mode boxes and Jump, keying by typing (which makes its choreography channel), the view
+// requests of its selection, and the wrapped walk to the next and previous placed object.
 #include "RigFixture.h"
 
+#include "animation/SkeletalChannelOptions.h"
 #include "choreography/ChorAction.h"
 #include "choreography/ChorChannel.h"
 #include "images/Rotoscope.h"
@@ -60,6 +61,37 @@ TEST_F(PlacedObjectPanel, ItsOwnControlsSetTheDrawModeBitsAndJumpSelectsTheDefin
     EXPECT_EQ(figure->HandleCommand(32976, 0), 1);
     EXPECT_EQ(static_cast<HeadlessHost&>(Host()).ProjectTree().GetSelectedItem(),
               model->GetTreeItem());
+}
+
+TEST_F(PlacedObjectPanel, TheRotatePageWithoutAChannelShowsOneAngleFormsLabels) {
+    ASSERT_EQ(figure->channel, nullptr);
+    const std::uint32_t kept = SkeletalChannelPanelFlags();
+    struct Case {
+        std::uint32_t form;
+        int radio;
+        bool spherical, roll;
+    };
+    const Case cases[] = {{SkeletalChannelOptions::Spherical, 1019, true, false},
+                          {SkeletalChannelOptions::Euler, 1020, false, false},
+                          {SkeletalChannelOptions::Vector, 1025, false, true}};
+    for (const Case& step : cases) {
+        HeadlessPropertyDialog().Clear();
+        SkeletalChannelPanelFlags() = step.form;
+        HeadlessPropertyDialog().SetShownPageId(232);
+        figure->InitPropertyPage(232);
+        const auto visible = [](int id) {
+            const auto* control = HeadlessPropertyDialog().Find(id);
+            return !control || control->visible;
+        };
+        // "X:" and "Latitude:" share a place: never both.
+        for (int label : {1220, 1221, 1222})
+            EXPECT_EQ(visible(label), step.spherical) << step.form << " " << label;
+        for (int label : {1224, 1225, 1226})
+            EXPECT_EQ(visible(label), !step.spherical) << step.form << " " << label;
+        EXPECT_EQ(visible(1223), step.roll) << step.form;
+        EXPECT_EQ(HeadlessPropertyDialog().IsDlgButtonChecked(step.radio), 1) << step.form;
+    }
+    SkeletalChannelPanelFlags() = kept;
 }
 
 TEST_F(PlacedObjectPanel, TypingOnTheTranslatePageKeysTheObjectInItsChoreography) {

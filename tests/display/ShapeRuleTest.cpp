@@ -112,9 +112,9 @@ TEST(Rasterizer, NothingLandsOutsideTheBufferWhateverTheCoordinates) {
         for (const auto& b : coordinates)
             for (const auto& c : coordinates) {
                 RasterVertex va, vb, vc;
-                const bool snapped = SnapRasterVertex(a[0], a[1], 0, 1, 0, 0, va) &&
-                                     SnapRasterVertex(b[0], b[1], 0, 2, 0, 0, vb) &&
-                                     SnapRasterVertex(c[0], c[1], 0, 3, 0, 0, vc);
+                const bool snapped = SnapRasterVertex(a[0], a[1], 0, 1, 0, 0, 1, va) &&
+                                     SnapRasterVertex(b[0], b[1], 0, 2, 0, 0, 1, vb) &&
+                                     SnapRasterVertex(c[0], c[1], 0, 3, 0, 0, 1, vc);
                 if (!snapped)
                     continue;
                 RasterizeTriangle(target, state, va, vb, vc);
@@ -164,8 +164,8 @@ TEST(Rasterizer, RowAndColumnLinesWriteWhatTheGeneralLoopWrites) {
             state.depthWrite = line.depthWrite;
             state.texture = path == 0 ? nullptr : &white;
             RasterVertex a, b;
-            ASSERT_TRUE(SnapRasterVertex(line.ax, line.ay, line.az, 0xFF336699, 0, 0, a));
-            ASSERT_TRUE(SnapRasterVertex(line.bx, line.by, line.bz, 0xFF336699, 0, 0, b));
+            ASSERT_TRUE(SnapRasterVertex(line.ax, line.ay, line.az, 0xFF336699, 0, 0, 1, a));
+            ASSERT_TRUE(SnapRasterVertex(line.bx, line.by, line.bz, 0xFF336699, 0, 0, 1, b));
             RasterizeLine(target, state, a, b);
         }
         for (int y = 0; y < 16; ++y) {

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,8 +221,13 @@ TEST_F(ActionWindowTest, ClearActionAsksFirstAndTheClearedBoneLosesItsHandles) {
     const QString question = "Clear removes the channels of [Lift] with their keys, and it "
                              "cannot be undone.\nAre you sure you want to clear it?";
     {
+        // Nothing undoes a clear: Enter answers No.
         ModalScript modals;
-        modals.Press(QMessageBox::No);
+        modals.Run([](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            EXPECT_EQ(box.standardButton(box.defaultButton()), QMessageBox::No);
+            box.button(QMessageBox::No)->click();
+        });
         ASSERT_TRUE(main->SendCommand(kActionClear));
         EXPECT_EQ(modals.Shown(), QStringList{question});
     }

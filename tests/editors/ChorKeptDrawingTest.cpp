@@ -392,4 +392,20 @@ TEST_F(ChorKeptDrawingTest, PicksRedrawingARectangleShowWhatRedrawsKeepingNothin
     undoChanges();
 }
 
+// A key set at the frame the view shows through the channel alone, as an action or channel window
+// keys the action through a figure of its own, clears no mark of this scene: the next pick still
+// evaluates the scene again and shows the box where the key now puts it.
+TEST_F(ChorKeptDrawingTest, AKeySetThroughAnotherWindowShowsAtTheNextPick) {
+    ASSERT_NO_FATAL_FAILURE(OpenStageWithBoxes());
+    SkeletalChannel* channel = boxes[3]->GetOrCreateChannel(1, true, false);
+    ASSERT_NE(channel, nullptr);
+    Redraw();
+    Redraw();
+    channel->SetItemKey(2, chorView->GetViewTime(), 12);
+    Click(WindowOf(boxes[5]->matrix3.TransformPoint(Vec3(5, 10, 5))));
+    ASSERT_EQ(GetCurrentProject()->GetCurrentScriptObject(), boxes[5]);
+    const QImage picked = Window();
+    EXPECT_TRUE(picked == WindowDrawnAfresh());
+}
+
 } // namespace

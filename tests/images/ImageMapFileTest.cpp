@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -60,12 +61,41 @@ TEST_F(ImageMapTest, ModelWithImageMapsLoadsAndSavesByteIdentical) {
     // not written.
     const std::string first = Resave(*model);
     EXPECT_EQ(CountList(decals[0]->entries), 1);
-    const std::string expected = WithoutUnplacedEntry(MapsText());
+    const std::string expected = RelativeToScratch(WithoutUnplacedEntry(MapsText()));
     EXPECT_EQ(first.substr(first.find("[DECAL]")), expected.substr(expected.find("[DECAL]")));
     EXPECT_EQ(EntriesOnPatch(*model, {1, 13, 3, 2}).size(), 2u);
     FigureCache* again = Load(WriteScratch("Again.mdl", first));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Resave(*again), expected);
+    EXPECT_TRUE(host_->Messages().empty());
+}
+
+// The environment map and the rotoscope of the fixture name their image by its full path, as
+// older files did; saved, every image map names it relative to the model's file, so that a copy
+// of the folder reads its own image, even with the first folder's gone.
+TEST_F(ImageMapTest, ImageReferencesAreSavedRelativeSoACopiedFolderReadsItsOwnImages) {
+    FigureCache* model = LoadMaps();
+    ASSERT_NE(model, nullptr);
+    const std::string saved = Resave(*model);
+    EXPECT_NE(saved.find("[PROJECTIONMAP]\r\nName=Tex.tga\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("[ROTOSCOPE]\r\nName=Tex.tga\r\n"), std::string::npos);
+    EXPECT_EQ(saved.find(scratch_.Path().string()), std::string::npos);
+
+    ScratchFolder copy;
+    for (const char* name : {"Decals.mdl", "Tex.tga"})
+        std::filesystem::copy_file(scratch_ / name, copy / name);
+    std::filesystem::remove(scratch_ / "Tex.tga");
+    FigureCache* copied = Load(String((copy / "Decals.mdl").c_str()));
+    ASSERT_NE(copied, nullptr);
+    const std::string image = (copy / "Tex.tga").string();
+    for (VeskObject* map : ChildrenOfType<VeskObject>(*copied, 0)) {
+        if (map->GetTypeId() == kTypeSurface || map->GetTypeId() == kTypeReflect ||
+            map->GetTypeId() == kTypeRotoscope) {
+            EXPECT_EQ(map->GetName().CStr(), image);
+        }
+    }
+    EXPECT_EQ(ChildrenOfType<Rotoscope>(*copied, kTypeRotoscope).size(), 1u);
+    EXPECT_EQ(ChildrenOfType<Reflect>(*copied, kTypeReflect).size(), 1u);
     EXPECT_TRUE(host_->Messages().empty());
 }
 
@@ -222,8 +252,8 @@ TEST_F(ImageMapTest, AMapWhoseImageCannotBeReadIsKeptAndSavedAsRead) {
             for (auto at = text.find(opening); at != std::string::npos;
                  at = text.find(opening, at + 1))
                 text.replace(text.find("Tex.tga", at), 7, bad);
-            const std::vector<std::string> read =
-                SectionsNaming(WithoutUnplacedEntry(text), kind.header, kind.end, bad);
+            const std::vector<std::string> read = SectionsNaming(
+                RelativeToScratch(WithoutUnplacedEntry(text)), kind.header, kind.end, bad);
             ASSERT_EQ(read.size(), kind.kept) << label;
 
             host_->ClearRecords();

@@ -56,6 +56,14 @@ protected:
             text.replace(at, marker.size(), folder);
         return text;
     }
+    // The text with every image named by its full path in the scratch folder named by its file
+    // name alone, as a save names it.
+    std::string RelativeToScratch(std::string text) {
+        const std::string folder = scratch_.Path().string() + "/";
+        for (auto at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+            text.erase(at, folder.size());
+        return text;
+    }
     String WriteImage(const std::string& name = "Tex.tga") {
         return WriteScratch(name, ReadWholeFile(TestDataPath("images/maps/Tex.tga")));
     }

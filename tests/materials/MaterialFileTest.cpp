@@ -1,5 +1,6 @@
 // Material sections and material files: the Materials folder of a project in both storage forms,
 // ".mat" files, node channels, material shortcuts in models, and the broken files they survive.
+#include "KeptUnreadMessage.h"
 #include "TestSupport.h"
 
 #include "app/Project.h"
@@ -382,7 +383,7 @@ TEST_F(MaterialFileTest, MaterialsThatCannotBeReadWhileAProjectLoads) {
          "[MATERIAL]\r\nName=Missing.mat\r\n[ENDMATERIAL]\r\n",
          kAnswerYes,
          true,
-         {kContinueLoading}},
+         {kContinueLoading, kKeptUnread}},
         {"a missing file, stop",
          "[MATERIAL]\r\nName=Missing.mat\r\n[ENDMATERIAL]\r\n",
          kAnswerNo,
@@ -393,12 +394,12 @@ TEST_F(MaterialFileTest, MaterialsThatCannotBeReadWhileAProjectLoads) {
          "[ENDMATERIAL]\r\n",
          kAnswerYes,
          true,
-         {kContinueLoading}},
+         {kContinueLoading, kKeptUnread}},
         {"a damaged file",
          "[MATERIAL]\r\nName=Broken.mat\r\n[ENDMATERIAL]\r\n",
          kAnswerYes,
          true,
-         {invalid, kContinueLoading}},
+         {invalid, kContinueLoading, kKeptUnread}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

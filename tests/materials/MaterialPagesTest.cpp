@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int kKillFocus = 0x200;
@@ -163,6 +165,27 @@ TEST_F(MaterialPages, AColourPickKeysTheDiffuseItemsAndRedrawsTheIconsUpward) {
     EXPECT_NE(leaf->iconIndex, 0);
     EXPECT_EQ(checker->iconIndex, checkerIcon);
     EXPECT_EQ(DefaultHeadlessHost().ProjectTree().ImageReplacements(), replacements + 1);
+}
+
+TEST_F(MaterialPages, EveryEditOfTheAttributePageMarksTheMaterialModified) {
+    const std::function<void(VeskObject*)> clearMarks = [&](VeskObject* object) {
+        for (; object; object = object->GetNextSibling()) {
+            object->ClearModified();
+            clearMarks(object->GetFirstChild());
+        }
+    };
+    panel->SetWellColor(1243, 0x804020);
+    panel->SetItemText(1244, "40");
+    const struct {
+        int control;
+        int code;
+    } edits[] = {{1243, 0}, {1024, 0}, {1244, kKillFocus}, {1019, 0}, {1020, 0}};
+    for (const auto& edit : edits) {
+        clearMarks(material);
+        ASSERT_FALSE(material->IsSubtreeModified());
+        EXPECT_EQ(attribute->HandleCommand(edit.control, edit.code), 1);
+        EXPECT_TRUE(material->IsSubtreeModified()) << edit.control;
+    }
 }
 
 TEST_F(MaterialPages, ProceduralEditsKeyFrameOneAndShowTheirUnits) {

@@ -1,5 +1,6 @@
 // Model files cut short or altered: refused with "Invalid model file: %1" and nothing left in
 // the project; the alterations that the readers recover from; and saves that cannot write.
+#include "KeptUnreadMessage.h"
 #include "ModelFileTestSupport.h"
 
 #include "materials/SurfaceAttributes.h"
@@ -212,10 +213,11 @@ TEST_F(ModelFileTest, AModelFileThatNamesItselfIsNotReadAgain) {
         ASSERT_TRUE(model) << spelling;
         for (VeskObject* child = model->GetFirstChild(); child; child = child->GetNextSibling())
             EXPECT_NE(child->GetTypeId(), kTypeFigureCache) << spelling;
-        ASSERT_EQ(host_->Messages().size(), 2u) << spelling;
+        ASSERT_EQ(host_->Messages().size(), 3u) << spelling;
         EXPECT_EQ(host_->Messages()[0].text,
                   "Invalid model file: " + (scratch_ / spelling).string())
             << spelling;
+        EXPECT_EQ(host_->Messages()[2].text, kKeptUnread) << spelling;
     }
 }
 

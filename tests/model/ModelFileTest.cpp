@@ -1,6 +1,7 @@
 // Model files read and written whole: the hand-written rig with stacks, hooks, a closed loop,
 // segments, a group and patches; the writer's form of the first save; round trips; the
 // embedded and the referring forms in a project file.
+#include "KeptUnreadMessage.h"
 #include "ModelFileTestSupport.h"
 
 #include "app/CommandLineDocument.h"
@@ -352,9 +353,10 @@ TEST_F(ProjectModelsTest, AMissingModelFileIsDroppedOrStopsTheLoad) {
     ASSERT_TRUE(OpenScene());
     EXPECT_EQ(ModelTitled("Rig"), nullptr);
     EXPECT_TRUE(ModelTitled("Cube"));
-    ASSERT_EQ(host_->Messages().size(), 1u);
+    ASSERT_EQ(host_->Messages().size(), 2u);
     EXPECT_EQ(host_->Messages()[0].text, "Continue loading project?");
     EXPECT_EQ(host_->Messages()[0].kind, kMessageYesNo);
+    EXPECT_EQ(host_->Messages()[1].text, kKeptUnread);
 
     host_->ClearRecords();
     host_->ScriptMessageAnswer(kAnswerNo);
@@ -381,10 +383,11 @@ TEST_F(ProjectModelsTest, ADamagedModelFileIsRefusedAndTheUserChooses) {
     host_->ScriptMessageAnswer(kAnswerYes);
     ASSERT_TRUE(OpenScene());
     EXPECT_EQ(ModelTitled("Rig"), nullptr);
-    ASSERT_EQ(host_->Messages().size(), 2u);
+    ASSERT_EQ(host_->Messages().size(), 3u);
     EXPECT_EQ(host_->Messages()[0].text,
               "Invalid model file: " + std::string(ScratchPath("Rig.mdl").CStr()));
     EXPECT_EQ(host_->Messages()[1].text, "Continue loading project?");
+    EXPECT_EQ(host_->Messages()[2].text, kKeptUnread);
 }
 
 // The rig's hooks are placed from their host's tangents as it is read, and those points take

@@ -1,6 +1,6 @@
 // The point cache table taken from and given back to by several threads at once, as the
 // parallel fill's workers and the render workers of different models do. The test also builds
-// alone under ThreadSanitizer with the table and the pools only (tests/model/CMakeLists.txt).
+// alone under ThreadSanitizer with the table and the pools only (tests/CMakeLists.txt).
 #include "model/PointCacheRecords.h"
 
 #include <gtest/gtest.h>

@@ -37,6 +37,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -317,14 +318,15 @@ TEST_F(ApplicationTest, AModelOnTheCommandLineOpensAndThenTheLastProject) {
 }
 
 TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsDropped) {
-    Store("Settings", "WindowPos", "0,1,-1,-1,-1,-1,40,30,840,630");
+    // A placement that the screen holds whole.
+    Store("Settings", "WindowPos", "0,1,-1,-1,-1,-1,40,30,640,480");
     Store("General", "Bar Layout", "bm90IGEgbGF5b3V0"); // not a layout: the bars' own places
     answerEveryMessage = true;
     auto run = Start();
     EXPECT_TRUE(run->host.MessagesShown().empty());
     // Until closing stores the layout the bars have then.
     EXPECT_EQ(Profile().ReadText("General", "Bar Layout"), "bm90IGEgbGF5b3V0");
-    EXPECT_EQ(run->app->MainFrame()->geometry(), QRect(40, 30, 800, 600));
+    EXPECT_EQ(run->app->MainFrame()->geometry(), QRect(40, 30, 600, 450));
     EXPECT_TRUE(run->app->MainFrame()->ProjectWorkspaceBar().isVisible());
     EXPECT_FALSE(run->app->MainFrame()->isMaximized());
     ASSERT_TRUE(Close(*run));
@@ -332,7 +334,7 @@ TEST_F(ApplicationTest, TheStoredPlacementPutsTheWindowBackAndABrokenLayoutIsDro
     EXPECT_NE(Stored("General", "Bar Layout").value_or("bm90IGEgbGF5b3V0"), "bm90IGEgbGF5b3V0");
     const std::string stored = Stored("Settings", "WindowPos").value_or("");
     EXPECT_TRUE(QString::fromStdString(stored).startsWith("0,1,")) << stored;
-    EXPECT_TRUE(QString::fromStdString(stored).endsWith(",40,30,840,630")) << stored;
+    EXPECT_TRUE(QString::fromStdString(stored).endsWith(",40,30,640,480")) << stored;
 
     Store("Settings", "WindowPos", "2,3,-1,-1,-1,-1,40,30,840,630");
     run = Start();
@@ -369,7 +371,11 @@ TEST_F(ApplicationTest, ADamagedValueOfTheSettingsFileLeavesEveryOtherAsItWas) {
     auto run = Start();
     EXPECT_TRUE(run->host.MessagesShown().empty());
     EXPECT_EQ(ReadWholeFile(profile), text);
-    EXPECT_EQ(run->app->MainFrame()->geometry(), QRect(4, 20, 1272, 1000));
+    // The stored window is larger than the test's screen: it comes back filling its free area.
+    CMainFrame& frame = *run->app->MainFrame();
+    const QRect free = frame.screen()->availableGeometry();
+    EXPECT_EQ(frame.frameGeometry().topLeft(), free.topLeft());
+    EXPECT_GE(frame.frameGeometry().width(), free.width());
     EXPECT_FALSE(run->app->MainFrame()->IsWorkbookMode());
     EXPECT_EQ(GetApp().GetKeyMode(), kKeyModeBranch);
     ASSERT_TRUE(Close(*run));

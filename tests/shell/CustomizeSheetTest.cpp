@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,7 @@ TEST_F(CustomizeSheetTest, CurrentKeysListInTableOrderAndTheButtonsGuardTheirSel
     EXPECT_LT(CommandRow(commands, 34101), 0) << "recent entries are no commands to bind";
     const CommandListEntry* open = commands.Find(57601);
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(open->name, "Open...");
+    EXPECT_EQ(open->name, "Open... (File)");
     EXPECT_EQ(open->description, "Open an existing document");
 
     SECShortcutTable table(
@@ -174,6 +175,12 @@ TEST_F(CustomizeSheetTest, EveryCommandOfTheMenusShowsItsPromptAsItsDescription)
     ASSERT_TRUE(sheet.SetActivePage(1));
     CKeyboardPropertyPage& page = sheet.KeyboardPage();
     ASSERT_GT(commands.Commands().size(), 40u);
+    // Commands of one menu text say which menu holds them.
+    std::set<std::string> names;
+    for (const CommandListEntry& command : commands.Commands())
+        EXPECT_TRUE(names.insert(command.name).second) << command.name << " twice";
+    for (const char* name : {"New (File)", "New (Project)", "Open... (File)", "Open... (Project)"})
+        EXPECT_EQ(names.count(name), 1u) << name;
     for (std::size_t row = 0; row < commands.Commands().size(); ++row) {
         const CommandListEntry& command = commands.Commands()[row];
         if (command.id == kCommandCaptureSequence || command.id == kCommandCaptureSingleFrame)

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QSlider>
 #include <QStatusBar>
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -503,6 +505,23 @@ TEST_F(DesktopHostTest, APollSeesKeysPressedMeanwhileAndHoldsThemFromTheWidgets)
     EXPECT_EQ(host.MessageQueue().HeldCount(), 0u);
     RunUntilIdle();
     EXPECT_EQ(widget.keys, std::vector<int>{Qt::Key_Escape});
+}
+
+TEST_F(DesktopHostTest, AFlushGivesTheScreenPlaceOfTheNewestMoveItDropped) {
+    EXPECT_FALSE(FlushInputMessages());
+    // Moves that wait behind a slow drag step: the step answers the last of them. Each is
+    // held before the next is made, as the toolkit makes them from the window system's.
+    QWidget widget;
+    for (const QPoint screen : {QPoint(45, 35), QPoint(100, 80), QPoint(160, 100)}) {
+        QCoreApplication::postEvent(&widget, new QMouseEvent(QEvent::MouseMove, QPointF(screen),
+                                                             QPointF(screen), Qt::NoButton,
+                                                             Qt::LeftButton, Qt::NoModifier));
+        EXPECT_FALSE(UserInterrupted());
+    }
+    const std::optional<QueuedMessage> newest = FlushInputMessages();
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(QPoint(newest->screenX, newest->screenY), QPoint(160, 100));
+    EXPECT_EQ(host.MessageQueue().HeldCount(), 0u);
 }
 
 } // namespace

@@ -161,6 +161,20 @@ TEST_F(FrameBarTest, TypingZInTheEditIsTextNotTheZoomKey) {
     EXPECT_EQ(app.CommandMode.GetMode(), kCommandModeEdit);
 }
 
+TEST_F(FrameBarTest, CtrlKeysTheEditHasNoUseForStillReachTheProgram) {
+    OpenAnimated();
+    int saves = 0;
+    main->OnUpdate(kCommandSaveProject, [](CommandUpdate& update) { update.Enable(true); });
+    main->OnCommand(kCommandSaveProject, [&saves] { ++saves; });
+    Type("12");
+    QTest::keyClick(&Edit(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 1) << "Ctrl+S while the frame is typed";
+    // The edit's own Ctrl keys stay with it.
+    QTest::keyClick(&Edit(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Edit().selectedText(), "12");
+    EXPECT_TRUE(Edit().hasFocus());
+}
+
 TEST_F(FrameBarTest, TheScrubPageKeepsTheThumbUsableAndTheHighestPositionIsTheLastFrame) {
     CVeskScrub& scrub = Bar().Scrub();
     EXPECT_EQ(scrub.width(), 300);
@@ -226,7 +240,14 @@ TEST_F(FrameBarTest, AFloatingBarTallerThanWideHidesTheEditUntilDockedAgain) {
     dock.setFloating(true);
     dock.resize(600, 60);
     EXPECT_EQ(Bar().compact, 0);
-    dock.resize(120, 500);
+    // Narrowed, the row keeps every control: the edit and the scrub bar are in no overflow.
+    for (QWidget* control :
+         {static_cast<QWidget*>(&Edit()), static_cast<QWidget*>(&Bar().Scrub())}) {
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_TRUE(Bar().rect().contains(control->geometry())) << control->x();
+    }
+    // Dragged taller than the row is wide, the bar stacks its buttons.
+    dock.resize(120, 2000);
     EXPECT_EQ(Bar().compact, 1);
     EXPECT_FALSE(Edit().isVisible());
     EXPECT_TRUE(Bar().Scrub().isVisible());

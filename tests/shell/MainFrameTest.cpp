@@ -380,8 +380,9 @@ TEST_F(MainFrameTest, AFloatingBarStaysOnTheScreenAndDocksBackWithRoom) {
     libraries.setFloating(true);
     libraries.setGeometry(free.left() - 50, free.top() + 10, free.width() + 500, 120);
     libraries.FitFloatingOnScreen();
-    EXPECT_TRUE(free.contains(libraries.geometry())) << libraries.x() << " " << libraries.width();
-    EXPECT_EQ(libraries.width(), free.width() * 3 / 4);
+    const QRect frame = libraries.frameGeometry();
+    EXPECT_TRUE(free.contains(frame)) << frame.x() << " " << frame.width();
+    EXPECT_EQ(frame.width(), free.width() * 3 / 4);
     EXPECT_EQ(libraries.height(), 120);
 
     // Docked again alone in its area, the panel beside it floating.
@@ -527,6 +528,15 @@ TEST_F(MainFrameTest, ANumberOffTheScreensIsDroppedAloneAndTheOtherBarsKeepTheir
     const auto expected = restored(base);
     ASSERT_TRUE(expected.at(kFloatingBar).second);
     ASSERT_TRUE(expected.at(kFloatingDock).second);
+    // A floating dock whose rectangle is dropped floats as one with none: an empty rectangle at
+    // the screens' corner, where the dock takes its smallest size. Left to the toolkit, a dock of
+    // a huge size covered the whole screen, and one below the screens sat at their bottom edge.
+    QByteArray noRectangle = base;
+    PutWords(noRectangle, AfterName(base, kFloatingDock) + 1,
+             {std::uint32_t(screens.left), std::uint32_t(screens.top), 0, 0});
+    const auto droppedDock = restored(noRectangle).at(kFloatingDock);
+    ASSERT_TRUE(droppedDock.second);
+    ASSERT_NE(droppedDock.first, expected.at(kFloatingDock).first);
 
     const int corners = int(base.indexOf(QByteArray::fromHex("00000004000000040000000800000008")));
     ASSERT_GT(corners, 0);
@@ -582,6 +592,8 @@ TEST_F(MainFrameTest, ANumberOffTheScreensIsDroppedAloneAndTheOtherBarsKeepTheir
             EXPECT_LE(place.first.height(), screens.height);
             if (std::find(c.moved.begin(), c.moved.end(), name) == c.moved.end()) {
                 EXPECT_EQ(place, expected.at(name));
+            } else if (name == kFloatingDock) {
+                EXPECT_EQ(place, droppedDock);
             }
         }
     }

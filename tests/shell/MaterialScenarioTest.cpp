@@ -2,6 +2,8 @@
 #include "ModalScript.h"
 #include "TestDisplayDriver.h"
 #include "TestSupport.h"
+#include "animation/ChannelItem.h"
+#include "animation/ChannelKey.h"
 #include "app/Project.h"
 #include "app/SchemeItems.h"
 #include "app/VeskApp.h"
@@ -9,6 +11,7 @@
 #include "materials/CheckerNode.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
+#include "materials/MaterialNodeChannel.h"
 #include "platform/Profile.h"
 #include "platform/ids/CommandIds.h"
 #include "shell/core/CVeskDoc.h"
@@ -18,6 +21,7 @@
 #include "shell/frame/CFrameBar.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/CPropertyBar.h"
+#include "shell/frame/CVeskEdit.h"
 #include "shell/material/CMaterialView.h"
 
 #include <QAbstractButton>
@@ -146,6 +150,46 @@ TEST_F(MaterialScenarioTest, AMaterialMadeEditedAndSavedReopensAsItWas) {
     reopened->GetRootNode()->SetModified();
     ASSERT_TRUE(reopened->SaveFile());
     EXPECT_EQ(ReadWholeFile(materialPath), saved);
+}
+
+TEST_F(MaterialScenarioTest, ANewMaterialsFirstColourIsKeyedOnceAtTheFrameShown) {
+    // A fresh program: no project and so no frame; then File > New > Model and File > New >
+    // Material, each window taking the bars' commands as it comes.
+    main->UpdateCommandUI();
+    ASSERT_NE(GetFigureDocTemplate()->OpenDocumentFile(""), nullptr);
+    main->UpdateCommandUI();
+    ASSERT_NE(GetMaterialDocTemplate()->OpenDocumentFile(""), nullptr);
+    main->UpdateCommandUI();
+    Project* project = GetCurrentProject();
+    ASSERT_NE(project, nullptr);
+    auto* material = static_cast<MaterialCache*>(project->GetMaterialsFolder()->GetFirstChild());
+    ASSERT_NE(material, nullptr);
+    MaterialNode* attribute = material->GetRootNode();
+    ASSERT_EQ(attribute->GetTypeId(), kTypeAttributeNode);
+
+    project->SetCurrentObject(attribute);
+    main->ShowObjectProperties();
+    ModalScript script;
+    script.Run([](QDialog& chooser) {
+        auto& colours = dynamic_cast<QColorDialog&>(chooser);
+        colours.setCurrentColor(QColor(0xff, 0x80, 0x00));
+        colours.accept();
+    });
+    static_cast<QAbstractButton*>(main->PropertyPanel().Dialog().GetDlgItem(1243))->click();
+
+    EXPECT_EQ(main->GetFrameBar().Edit().text(), "1");
+    const float shown = main->GetCurrentFrameTime();
+    EXPECT_EQ(shown, 1.0f);
+    ASSERT_NE(attribute->GetChannel(), nullptr);
+    const float red = 0xff, green = 0x80, blue = 0;
+    for (auto [item, value] : {std::pair{0, red}, std::pair{1, green}, std::pair{2, blue}}) {
+        ChannelItem* keyed = attribute->GetChannel()->FindItem(item);
+        ASSERT_NE(keyed, nullptr) << item;
+        EXPECT_EQ(keyed->GetKeyCount(), 1) << item;
+        const ChannelKey* key = keyed->FindKeyAt(shown);
+        ASSERT_NE(key, nullptr) << item;
+        EXPECT_EQ(key->value, value) << item;
+    }
 }
 
 } // namespace

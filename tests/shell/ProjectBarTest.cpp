@@ -22,12 +22,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -264,6 +266,28 @@ TEST_F(ProjectBarTest, ItemsShowTitlesMarksAndPicturesButNoBones) {
             EXPECT_NE(picture, other) << object->GetTitle().CStr();
         pictures.push_back(picture);
     }
+}
+
+TEST_F(ProjectBarTest, ANameCutAtTheTreesEdgeShowsWholeInATip) {
+    const char* const longName = "A take of the walk much too long for a narrow tree";
+    VeskObject* cut = AddThing(longName);
+    ItemOf(Find("Objects"))->setExpanded(true);
+    Select(cut);
+    CControlBar& bar = main->ProjectWorkspaceBar();
+    bar.setFloating(true);
+    bar.resize(160, 300);
+    QCoreApplication::processEvents();
+    ASSERT_LT(tree->viewport()->width(), tree->sizeHintForIndex(tree->currentIndex()).width());
+    // Where the mouse rests: a whole name shows no tip, a cut one its whole name.
+    const auto tipAt = [this](const VeskObject* object) {
+        const QPoint point = CentreOf(object);
+        QHelpEvent rest(QEvent::ToolTip, point, tree->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(tree->viewport(), &rest);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(Find("Objects")), QString());
+    EXPECT_EQ(tipAt(cut), longName);
+    QToolTip::hideText();
 }
 
 TEST_F(ProjectBarTest, F2RenamesInPlaceWithoutRefusedPunctuation) {

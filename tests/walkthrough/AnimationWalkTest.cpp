@@ -125,9 +125,9 @@ ReportPoint PointOf(const std::string& report, const std::string& key) {
     return point;
 }
 
-// Waits a few seconds for the view's title to name `angle` (" [Top]").
+// Waits up to half a minute for the view's title to name `angle` (" [Top]").
 bool WaitForAngle(Walk& walk, const std::string& document, const std::string& angle) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::string title;
     while (std::chrono::steady_clock::now() < deadline) {
         const ScreenGeometry shown = walk.Geometry();
@@ -655,10 +655,8 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     ASSERT_NO_FATAL_FAILURE(ChooseOutput(walk, walk.Files() / "movie.avi"));
     ASSERT_TRUE(RenderRange(walk, 1, 5, walk.Files() / "movie.avi"));
     // The movie plays in a window of its own, in front of the panel.
-    const std::optional<ScreenWidget> movie =
-        walk.WaitFor("window", "movie.avi (playing)", 10, true);
+    const std::optional<ScreenWidget> movie = walk.WaitForActive("movie.avi (playing)");
     ASSERT_TRUE(movie);
-    EXPECT_TRUE(movie->Active()) << "the movie window is not active";
     QRect movieFrame;
     const std::string shown = walk.Input().TopWindowAt(movie->Center(), &movieFrame);
     EXPECT_EQ(shown.rfind("movie.avi", 0), 0u) << "a window covers the movie: " << shown;
@@ -668,8 +666,10 @@ TEST(AnimationWalkTest, AnimatingTheExampleProjectFromActionToMovie) {
     // The close button at the right end of the window manager's title bar.
     walk.Input().Click(movieFrame.topRight() + QPoint(-8, 8));
     EXPECT_TRUE(walk.WaitGone("window", movie->key));
+    // Escape reaches the panel once the window manager gave it back the focus.
+    ASSERT_TRUE(walk.WaitForActive("Render Panel"));
     ASSERT_TRUE(walk.Key("Escape"));
-    EXPECT_FALSE(walk.Shows("control", "1291")) << "the render panel stays";
+    EXPECT_TRUE(walk.WaitGone("control", "1291")) << "the render panel stays";
     walk.Picture();
 
     // The scene's middle in sight, 100 units across the view's height.
@@ -906,7 +906,7 @@ TEST(AnimationWalkTest, APointMovedInMuscleModeIsDrawnWhereTheSavedProjectPutsIt
     ASSERT_TRUE(walk.Menu("Project/Close"));
     ASSERT_TRUE(walk.Settle());
     ASSERT_TRUE(walk.Click("menubar", "Project"));
-    const std::optional<ScreenWidget> recent = walk.WaitFor("menu", "1 ", 5, true);
+    const std::optional<ScreenWidget> recent = walk.WaitFor("menu", "1 ", 30, true);
     ASSERT_TRUE(recent);
     ASSERT_TRUE(walk.Click("menu", recent->key));
     const std::optional<ScreenWidget> reopened = walk.View("Action1");

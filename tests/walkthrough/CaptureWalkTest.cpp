@@ -127,8 +127,18 @@ TEST(CaptureWalkTest, AltF4DuringACaptureWaitsForTheCaptureToEnd) {
 
     walk.Step("Alt+F4 while it runs");
     ASSERT_TRUE(walk.Key("F4", {"Alt_L"}));
-    // Long enough for a close to have gone through: the window, the stream and the program stay.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The close went through once the status bar answers it: the window, the stream and the
+    // program stay.
+    const std::string closeAnswer =
+        "The program closes once the motion capture ends: press Escape to end it.";
+    const auto answered = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        const ScreenGeometry shown = walk.Geometry();
+        const ScreenWidget* status = shown.Find("status", "0");
+        if ((status && status->text == closeAnswer) || std::chrono::steady_clock::now() > answered)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     ASSERT_TRUE(walk.Settle());
     walk.Picture();
     const ScreenGeometry whileCapturing = walk.Geometry();
@@ -139,8 +149,7 @@ TEST(CaptureWalkTest, AltF4DuringACaptureWaitsForTheCaptureToEnd) {
     EXPECT_EQ(ReadWholeFile(trackerLog).find("[STOP]"), std::string::npos);
     const ScreenWidget* pane = whileCapturing.Find("status", "0");
     ASSERT_TRUE(pane);
-    EXPECT_EQ(pane->text,
-              "The program closes once the motion capture ends: press Escape to end it.");
+    EXPECT_EQ(pane->text, closeAnswer);
 
     walk.Step("Escape ends the capture, the key turns the view, then the close comes");
     ASSERT_TRUE(walk.Key("Escape"));

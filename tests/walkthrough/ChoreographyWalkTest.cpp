@@ -178,7 +178,7 @@ TEST(ChoreographyWalkTest, ADopeSheetsPointIsDrawnWhereTheSavedProjectPutsItAtEa
     walk.Step("the project closed and opened again, the model's points shown again");
     ASSERT_TRUE(walk.Menu("Project/Close"));
     ASSERT_TRUE(walk.Click("menubar", "Project"));
-    const std::optional<ScreenWidget> recent = walk.WaitFor("menu", "1 ", 5, true);
+    const std::optional<ScreenWidget> recent = walk.WaitFor("menu", "1 ", 30, true);
     ASSERT_TRUE(recent);
     ASSERT_TRUE(walk.Click("menu", recent->key));
     ASSERT_TRUE(walk.View("Stage"));
@@ -251,7 +251,7 @@ TEST(ChoreographyWalkTest, APathDrawnStartsUnderThePressAndIsPickedAsATargetRigh
     walk.ExpectNothingModified();
     ASSERT_TRUE(walk.Menu("Project/Close"));
     ASSERT_TRUE(walk.Click("menubar", "Project"));
-    const std::optional<ScreenWidget> recent = walk.WaitFor("menu", "1 ", 5, true);
+    const std::optional<ScreenWidget> recent = walk.WaitFor("menu", "1 ", 30, true);
     ASSERT_TRUE(recent);
     ASSERT_TRUE(walk.Click("menu", recent->key));
     ASSERT_TRUE(walk.View("Stage"));

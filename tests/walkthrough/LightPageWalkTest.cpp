@@ -19,8 +19,8 @@ constexpr const char* kBulbTip =
     "A bulb's shadows are always traced: shadow maps are for spots and suns.";
 
 // The mouse moved onto the control from below it and held there past the tool tip's delay, as a
-// hand rests it; the tip shown then, or nullopt.
-std::optional<ScreenWidget> RestOn(Walk& walk, const std::string& control) {
+// hand rests it; the tip shown within `seconds`, or nullopt.
+std::optional<ScreenWidget> RestOn(Walk& walk, const std::string& control, double seconds = 30) {
     const std::optional<ScreenWidget> box = walk.WaitFor("control", control);
     if (!box)
         return std::nullopt;
@@ -30,12 +30,14 @@ std::optional<ScreenWidget> RestOn(Walk& walk, const std::string& control) {
         walk.Input().Sync();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    for (int tries = 0; tries < 10; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const ScreenGeometry shown = walk.Geometry();
         if (const std::vector<const ScreenWidget*> tips = shown.All("tooltip"); !tips.empty())
             return *tips.front();
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
 }
 
@@ -50,7 +52,8 @@ TEST(LightPageWalkTest, ABulbsGreyShadowMapBoxSaysWhy) {
     std::optional<ScreenWidget> box = walk.WaitFor("control", kUseShadowMaps);
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->Enabled()) << "greyed for a spot";
-    EXPECT_FALSE(RestOn(walk, kUseShadowMaps)) << "a tip on a box that needs no word";
+    // Three seconds, several times the tip's delay, show that none comes.
+    EXPECT_FALSE(RestOn(walk, kUseShadowMaps, 3)) << "a tip on a box that needs no word";
     walk.Picture();
 
     walk.Step("made a bulb: the box greys and the mouse on it shows why");

@@ -156,32 +156,39 @@ TEST(RenderPanelWalkTest, BrowseAsksBeforeItMakesAFolder) {
     walk.Picture();
 }
 
-// Where the panel stands in the window manager's stack over the main window: true when both are
-// shown and the panel is the higher.
+// Where the panel stands in the window manager's stack over the main window, once the window
+// manager restacked them (within half a minute): true when both are shown and the panel is the
+// higher.
 bool PanelAboveMain(Walk& walk) {
-    int main = -1, panel = -1, index = 0;
-    for (const XSession::ShownWindow& window : walk.Input().StackedWindows()) {
-        if (window.title.rfind("Vesk 3D Animation", 0) == 0)
-            main = index;
-        else if (window.title.rfind("Render Panel", 0) == 0)
-            panel = index;
-        ++index;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        int main = -1, panel = -1, index = 0;
+        for (const XSession::ShownWindow& window : walk.Input().StackedWindows()) {
+            if (window.title.rfind("Vesk 3D Animation", 0) == 0)
+                main = index;
+            else if (window.title.rfind("Render Panel", 0) == 0)
+                panel = index;
+            ++index;
+        }
+        if ((main >= 0 && panel > main) || std::chrono::steady_clock::now() >= deadline)
+            return main >= 0 && panel > main;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return main >= 0 && panel > main;
 }
 
 // The window manager's states of the main window and the panel (1 shown, 3 minimised) once it
-// has had time to act on a request.
+// has acted on a request, which it may take a while to on a busy machine: within half a minute.
 std::pair<int, int> States(Walk& walk, int expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::pair<int, int> states;
-    for (int tries = 0; tries < 40; ++tries) {
+    do {
         walk.Settle();
         states = {walk.Input().WindowState("Vesk 3D Animation"),
                   walk.Input().WindowState("Render Panel")};
         if (states == std::pair(expected, expected))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     return states;
 }
 

@@ -35,9 +35,9 @@ QRect ParseRect(const std::string& text) {
 } // namespace
 
 Walk::Walk(const std::string& name, const std::vector<std::string>& arguments,
-           const std::string& settings, const std::string& manager)
-    : display_(1280, 1024, manager), output_(fs::path(TestOutputFolder()) / "walkthrough" / name),
-      start_(Clock::now()) {
+           const std::string& settings, const std::string& manager, QSize screen)
+    : display_(screen.width(), screen.height(), manager),
+      output_(fs::path(TestOutputFolder()) / "walkthrough" / name), start_(Clock::now()) {
     if (!display_.SkipReason().empty())
         return;
     fs::remove_all(output_);
@@ -340,6 +340,23 @@ std::optional<ScreenWidget> Walk::WaitForDialog(double seconds) {
     return std::nullopt;
 }
 
+std::optional<ScreenWidget> Walk::WaitForActive(const std::string& title, double seconds) {
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    do {
+        if (!Alive())
+            return std::nullopt;
+        const ScreenGeometry geometry = Geometry();
+        const ScreenWidget* window = geometry.FindPrefix("window", title);
+        if (window && window->Active())
+            return *window;
+        Sleep(50);
+    } while (Clock::now() < deadline);
+    Picture("missing");
+    ADD_FAILURE() << "step \"" << step_ << "\": no active window \"" << title << "\"";
+    return std::nullopt;
+}
+
 bool Walk::ChooseFile(const std::string& title, const fs::path& path) {
     const std::optional<ScreenWidget> dialog = WaitForDialog();
     if (!dialog)
@@ -445,12 +462,12 @@ QImage Walk::Picture(const std::string& label) {
 }
 
 std::optional<ScreenWidget> Walk::View(const std::string& title) {
-    return WaitFor("view", title, 5, true);
+    return WaitFor("view", title, 30, true);
 }
 
 std::string Walk::WaitForViewTitle(const std::string& document, const std::string& ending,
                                    bool anywhere) {
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
     std::string title;
     while (Clock::now() < deadline) {
         const ScreenGeometry shown = Geometry();

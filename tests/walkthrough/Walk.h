@@ -16,6 +16,7 @@
 #include "foundation/Vector.h"
 
 #include <QImage>
+#include <QSize>
 
 struct EngineViewFacts;
 
@@ -32,10 +33,12 @@ public:
     // Starts the display and the program with `arguments`, where "{files}/NAME" names a copy
     // of the example NAME in Files(); pictures go to the build folder's walkthrough/<name>. The
     // settings file holds `settings` ("{files}" standing for Files() too) after a line that
-    // asks for no tip of the day at start-up. The display runs the window manager `manager`.
+    // asks for no tip of the day at start-up. The display runs the window manager `manager` on
+    // a screen of `screen` pixels.
     Walk(const std::string& name, const std::vector<std::string>& arguments,
          const std::string& settings = "",
-         const std::string& manager = VirtualDisplay::kDefaultWindowManager);
+         const std::string& manager = VirtualDisplay::kDefaultWindowManager,
+         QSize screen = QSize(1280, 1024));
     ~Walk();
 
     // Non-empty: the test skips with it.
@@ -72,11 +75,12 @@ public:
     ScreenGeometry Geometry();
     // Whether the widget is shown now, without waiting or reporting.
     bool Shows(const std::string& kind, const std::string& key);
-    // Waits a few seconds for the widget to be shown; reported and nullopt when it is not.
+    // Waits for the widget to be shown, up to half a minute, which a machine busy with other
+    // work may take; reported and nullopt when it is not.
     std::optional<ScreenWidget> WaitFor(const std::string& kind, const std::string& key,
-                                        double seconds = 5, bool prefix = false);
+                                        double seconds = 30, bool prefix = false);
     // Waits until no widget of the kind has that key.
-    bool WaitGone(const std::string& kind, const std::string& key, double seconds = 5);
+    bool WaitGone(const std::string& kind, const std::string& key, double seconds = 30);
     bool Click(const std::string& kind, const std::string& key, int button = 1);
     bool DoubleClick(const std::string& kind, const std::string& key);
     // Opens the menu bar's menu and its items by mouse: "File/New".
@@ -96,7 +100,12 @@ public:
 
     // The window in front that is not the main window (a dialog or a message box); reported
     // and nullopt when none comes up.
-    std::optional<ScreenWidget> WaitForDialog(double seconds = 5);
+    std::optional<ScreenWidget> WaitForDialog(double seconds = 30);
+    // Waits for the window whose title starts with `title` to be the active one, as the window
+    // manager makes it once another closed or a new one came up, which it may do some while
+    // after the program: keys typed before that go elsewhere. Reported and nullopt when it does
+    // not become active.
+    std::optional<ScreenWidget> WaitForActive(const std::string& title, double seconds = 30);
     // Types `path` into the file dialog in front, whose title starts with `title`, and accepts
     // it; false (reported) when no such dialog came up or it did not close.
     bool ChooseFile(const std::string& title, const std::filesystem::path& path);
@@ -165,7 +174,7 @@ public:
                        const std::string& what);
     // The view whose window title starts with `title`.
     std::optional<ScreenWidget> View(const std::string& title);
-    // Waits a few seconds for the title of the view of `document` to end with `ending` (or,
+    // Waits up to half a minute for the title of the view of `document` to end with `ending` (or,
     // with `anywhere`, to hold it); its title then, or empty, reported, when it does not.
     std::string WaitForViewTitle(const std::string& document, const std::string& ending,
                                  bool anywhere = false);

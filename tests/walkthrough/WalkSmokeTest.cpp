@@ -27,7 +27,7 @@ TEST(WalkSmokeTest, TheProgramIsDrivenThroughTheWindowSystem) {
     walk.Step("choose a menu item by mouse");
     ASSERT_TRUE(walk.Menu("Window/Tile"));
     walk.Picture();
-    EXPECT_TRUE(walk.WaitFor("view", "Box", 5, true));
+    EXPECT_TRUE(walk.WaitFor("view", "Box", 30, true));
 
     walk.Step("type a frame into the choreography's window");
     // A model has no time: the Frame bar is empty there and takes no number.

@@ -1,18 +1,24 @@
 // Windows a person hides, arranges and finds again, judged by what the X server shows: the
 // property panel, closed by its own button, brought back by an object's menu and by a view's
 // menu, docked and floating; three document windows cascaded with the workbook off, each still
-// of a usable size and nothing of the tiled windows left behind them; and bars floating at a
-// restart, which stay in front of the main window however it is clicked.
+// of a usable size and nothing of the tiled windows left behind them; a tiled window maximised,
+// which paints the whole of its new size; bars floating at a restart, which stay in front of
+// the main window however it is clicked; and a layout left on a large screen, which comes back
+// whole on a small one.
+#include "TestSupport.h"
 #include "Walk.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Named: the walk-throughs build as one unit, and their helpers share names.
@@ -21,6 +27,7 @@ namespace windows_whole_walk {
 constexpr const char* kProperties = "59400";
 constexpr const char* kLibraries = "59408";
 constexpr const char* kProjectWorkspace = "59409";
+constexpr const char* kFrame = "59399";
 constexpr const char* kMainTitle = "Vesk 3D Animation";
 // The Navigation bar's first button, the Move mode.
 constexpr const char* kMoveButton = "32815";
@@ -76,13 +83,26 @@ int StackIndex(Walk& walk, const std::string& title) {
     return -1;
 }
 
-// Every window named stands in front of the main window.
+// Every window named stands in front of the main window, once the window manager restacked
+// them: it may do so some while after the program, on a busy machine.
 void ExpectInFront(Walk& walk, const std::vector<std::string>& titles) {
-    const int main = StackIndex(walk, kMainTitle);
-    ASSERT_GE(main, 0) << walk.StepName();
-    for (const std::string& title : titles)
-        EXPECT_GT(StackIndex(walk, title), main)
-            << walk.StepName() << ": \"" << title << "\" lies behind the main window";
+    const auto behind = [&walk, &titles] {
+        const int main = StackIndex(walk, kMainTitle);
+        std::vector<std::string> found;
+        for (const std::string& title : titles)
+            if (main < 0 || StackIndex(walk, title) <= main)
+                found.push_back(title);
+        return found;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<std::string> late = behind();
+    while (!late.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        late = behind();
+    }
+    ASSERT_GE(StackIndex(walk, kMainTitle), 0) << walk.StepName();
+    for (const std::string& title : late)
+        ADD_FAILURE() << walk.StepName() << ": \"" << title << "\" lies behind the main window";
 }
 
 TEST(WindowsWholeWalkTest, PropertiesFromAnObjectsMenuAndAViewsMenuShowAClosedPanel) {
@@ -230,6 +250,124 @@ TEST(WindowsWholeWalkTest, BarsFloatingAtARestartStayInFrontWhereverTheUserClick
     ASSERT_TRUE(walk.Settle());
     walk.Picture();
     ExpectInFront(walk, bars);
+}
+
+TEST(WindowsWholeWalkTest, AMaximisedTiledWindowPaintsAllOfItsNewSize) {
+    Walk walk("maximise_tiled", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+
+    walk.Step("open Box, Lift and Stage; the workbook off, tile");
+    ASSERT_TRUE(walk.Click("tree", "Studio/Objects") && walk.Key("Right"));
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Objects/Box"));
+    ASSERT_TRUE(walk.View("Box"));
+    ASSERT_TRUE(walk.Click("tree", "Studio/Actions") && walk.Key("Right"));
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Actions/Lift"));
+    ASSERT_TRUE(walk.View("Lift"));
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Stage"));
+    ASSERT_TRUE(walk.View("Stage"));
+    ASSERT_TRUE(walk.Menu("View/Workbook"));
+    ASSERT_TRUE(walk.Menu("Window/Tile"));
+    walk.Picture();
+
+    walk.Step("maximise Lift by its title bar");
+    std::optional<ScreenWidget> lift = walk.WaitFor("subwindow", "Lift", 5, true);
+    ASSERT_TRUE(lift);
+    ASSERT_FALSE(lift->Checked());
+    walk.Input().DoubleClick(QPoint(lift->rect.center().x(), lift->rect.top() + 8));
+    ASSERT_TRUE(walk.Settle());
+    lift = walk.WaitFor("subwindow", "Lift", 5, true);
+    ASSERT_TRUE(lift);
+    EXPECT_TRUE(lift->Checked()) << "Lift is not maximised";
+    walk.Picture();
+    // Every pixel of the grown view is the view's own: none is left unpainted.
+    EXPECT_GE(walk.ExpectViewsEqualFullRedraw(), 1);
+}
+
+// Every rectangle lies wholly on the screen.
+void ExpectOnScreen(const QRect& screen, const std::string& what, const QRect& rect) {
+    EXPECT_TRUE(screen.contains(rect))
+        << what << " at " << Describe(rect) << " off " << Describe(screen);
+}
+
+TEST(WindowsWholeWalkTest, ALayoutLeftOnALargeScreenComesBackWholeOnASmallOne) {
+    // The main window as wide as the large screen, its bars docked along its edges; three of
+    // them float where only the large screen shows them.
+    std::string profile;
+    std::filesystem::path files;
+    {
+        Walk large("layout_on_large_screen", {"{files}/Studio.prj"},
+                   "[Settings]\nWindowPos=0,1,-1,-1,-1,-1,0,0,1600,970\n", "openbox",
+                   QSize(1600, 1000));
+        if (!large.SkipReason().empty())
+            GTEST_SKIP() << large.SkipReason();
+        ASSERT_TRUE(large.Started());
+        large.Step("drag the Properties, the Frame bar and the Project Workspace by their titles "
+                   "into the document area, right of where a small screen ends; exit");
+        const struct {
+            const char* bar;
+            QPoint to;
+        } drags[] = {
+            {kProjectWorkspace, {1250, 200}}, {kProperties, {1300, 420}}, {kFrame, {1100, 620}}};
+        for (const auto& drag : drags) {
+            const std::optional<ScreenWidget> docked = large.WaitFor("bar", drag.bar);
+            ASSERT_TRUE(docked);
+            ASSERT_TRUE(
+                large.Drag(QPoint(docked->rect.left() + 40, docked->rect.top() + 8), drag.to));
+            const std::optional<ScreenWidget> floating = large.WaitFor("bar", drag.bar);
+            ASSERT_TRUE(floating);
+            EXPECT_TRUE(floating->Checked()) << drag.bar << " did not float";
+            EXPECT_GT(floating->rect.right(), 1024) << drag.bar << " would fit the small screen";
+        }
+        large.Picture();
+        ASSERT_TRUE(large.Exit());
+        profile = ReadWholeFile(large.Program().Folder() / "profile.ini");
+        files = large.Files();
+    }
+    // The small screen's walk has its own copies of the files.
+    for (std::size_t at; (at = profile.find(files.string())) != std::string::npos;)
+        profile.replace(at, files.string().size(), "{files}");
+
+    Walk small("layout_on_small_screen", {"{files}/Studio.prj"}, profile, "openbox",
+               QSize(1024, 768));
+    ASSERT_TRUE(small.Started());
+    small.Step("the same layout on a 1024x768 screen");
+    ASSERT_TRUE(small.WaitFor("bar", kFrame));
+    ASSERT_TRUE(small.Settle());
+    small.Picture();
+    const QRect screen = small.Input().Screen();
+    QRect main;
+    for (const XSession::ShownWindow& window : small.Input().StackedWindows())
+        if (window.title.rfind(kMainTitle, 0) == 0)
+            main = window.frame;
+    ExpectOnScreen(screen, "the main window", main);
+    EXPECT_GE(main.width(), 640) << Describe(main);
+    EXPECT_GE(main.height(), 480) << Describe(main);
+
+    const ScreenGeometry shown = small.Geometry();
+    for (const char* kind : {"bar", "button", "status", "control", "menubar"})
+        for (const ScreenWidget* widget : shown.All(kind))
+            ExpectOnScreen(screen, std::string(kind) + " " + widget->key, widget->rect);
+    // Each floating bar is of a size that shows what it holds; the Frame bar's frame field and
+    // scrub bar are there, and no other bar covers them.
+    for (const char* control : {"61403", "33116"}) {
+        const ScreenWidget* found = shown.Find("control", control);
+        ASSERT_TRUE(found && found->rect.width() > 20) << "control " << control;
+        EXPECT_EQ(small.Input().TopWindowAt(found->Center()), "Frame") << "control " << control;
+    }
+    for (const char* bar : {kProperties, kProjectWorkspace}) {
+        const ScreenWidget* floating = shown.Find("bar", bar);
+        ASSERT_NE(floating, nullptr) << bar;
+        EXPECT_GE(floating->rect.width(), 150) << bar << " " << Describe(floating->rect);
+        EXPECT_GE(floating->rect.height(), 100) << bar << " " << Describe(floating->rect);
+    }
+    // Nothing lies over the menu bar: each of its entries shows the main window.
+    for (const ScreenWidget* entry : shown.All("menubar")) {
+        const std::string over = small.Input().TopWindowAt(entry->Center());
+        EXPECT_EQ(over.rfind(kMainTitle, 0), 0u)
+            << "\"" << over << "\" covers the menu's \"" << entry->key << "\"";
+    }
 }
 
 } // namespace windows_whole_walk

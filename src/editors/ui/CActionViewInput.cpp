@@ -241,13 +241,13 @@ void CActionView::OnMouseMove(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
     if (Host().IsPrimaryButtonDown()) {
-        BeginDragStep();
+        BeginDragStep(x, y);
         if (ActionCommandMode() == kCommandModeEdit && GrabbedHandle()) {
             DragHandleStep(x, y);
             return;
         }
     } else if (Host().IsSecondaryButtonDown()) {
-        BeginDragStep();
+        BeginDragStep(x, y);
     }
     CFigureView::OnMouseMove(x, y);
 }

@@ -198,12 +198,12 @@ void CChannelView::OnMouseMove(int x, int y) {
     valueRuler_->SetMarker(y);
     const int mode = ChannelCommandMode();
     if (Host().IsPrimaryButtonDown() && HasDragStep(mode)) {
-        BeginDragStep();
+        BeginDragStep(x, y);
         DragStep(x, y);
         return;
     }
     if (Host().IsSecondaryButtonDown() && mode == kCommandModeGroup) {
-        BeginDragStep();
+        BeginDragStep(x, y);
         RubberBandStep();
         return;
     }

@@ -258,7 +258,7 @@ void CChorView::OnMouseMove(int x, int y) {
         if (Host().IsPrimaryButtonDown()) {
             lastMouseX = x;
             lastMouseY = y;
-            BeginDragStep();
+            BeginDragStep(x, y);
             if (ChorCommandMode() == kCommandModeEdit && GrabbedHandle()) {
                 DragGrabbedHandle(MouseKeyFlags() | kMouseLeftButton, x, y, 1);
                 return;

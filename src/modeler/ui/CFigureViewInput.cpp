@@ -175,11 +175,11 @@ void CFigureView::OnMouseMove(int x, int y) {
     lastMouseY = y;
     const int mode = ModelViewCommandMode();
     if (Host().IsPrimaryButtonDown()) {
-        BeginDragStep();
+        BeginDragStep(x, y);
         if (LeftDragStep(x, y))
             return;
     } else if (Host().IsSecondaryButtonDown()) {
-        BeginDragStep();
+        BeginDragStep(x, y);
         RightDragStep();
     } else if (mode == kCommandModeClickControlPoints) {
         AddLockStep();

@@ -59,6 +59,10 @@ constexpr int kStringAngularLimitVector = 61417;
 constexpr int kStringPercentage = 190;
 constexpr int kStringEase = 59145;
 constexpr int kStringCircularConstraint = 281;
+// A constraint whose target's names find nothing, and the constraints that a deleted object
+// leaves without their target.
+constexpr int kStringConstraintTargetMissing = 59995;
+constexpr int kStringConstraintsLoseTarget = 59996;
 constexpr int kStringNegativeLatitude = 283;
 // The prompt of the constraint pages' pick button and of the modes it starts.
 constexpr int kStringPickTarget = 1408;

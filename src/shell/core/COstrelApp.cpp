@@ -18,6 +18,7 @@
 #include "framework/CDialog.h"
 #include "framework/CNewTypeDlg.h"
 #include "framework/IniProfile.h"
+#include "framework/ScreenFit.h"
 #include "framework/SerialPortLink.h"
 #include "framework/TitleBarWidth.h"
 #include "framework/UdpDatagramLink.h"
@@ -49,6 +50,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -145,6 +147,11 @@ bool COstrelApp::InitInstance(const StartOptions& options) {
     if (LoadMainWindowPlacement(placement))
         mainFrame_->ApplyWindowPlacement(placement);
     mainFrame_->ShowWithFloatingBars();
+    // A layout left on a larger screen comes back whole on this one.
+    FitWhenFirstExposed(*mainFrame_, [frame = QPointer<CMainFrame>(mainFrame_)] {
+        if (frame)
+            FitWindowAndFloatingBarsOnScreen(*frame);
+    });
     LoadShortcuts();
 
     ShowTipAtStartUp(options);

@@ -248,8 +248,9 @@ protected:
     // kMouseControl), read from the host when used.
     static std::uint32_t MouseKeyFlags();
     // Every step of a drag of the views begins here: the moves queued behind it are dropped,
-    // so that a slow step answers the newest position, not a backlog.
-    static void BeginDragStep();
+    // so that a slow step answers the newest position, not a backlog; `x` and `y` become that
+    // position, as do the last mouse place and the window's last point.
+    void BeginDragStep(int& x, int& y);
     // A release where the drag's last step did not go (the moves to it were dropped): `step`
     // runs at the release point first, the button (left, or the right with `secondary`) still
     // held, as a move there would have, so that every drag ends where its button rose.

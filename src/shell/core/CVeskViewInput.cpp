@@ -44,8 +44,15 @@ std::uint32_t CVeskView::MouseKeyFlags() {
     return flags;
 }
 
-void CVeskView::BeginDragStep() {
-    FlushInputMessages();
+void CVeskView::BeginDragStep(int& x, int& y) {
+    const std::optional<QueuedMessage> newest = FlushInputMessages();
+    ViewWindow* window = GetViewWindow();
+    if (!newest || !window)
+        return;
+    const QPoint point = window->mapFromGlobal(QPoint(newest->screenX, newest->screenY));
+    x = lastMouseX = point.x();
+    y = lastMouseY = point.y();
+    window->NoteStepAt(point);
 }
 
 void CVeskView::StepToRelease(int x, int y, bool secondary, const std::function<void()>& step) {
@@ -169,7 +176,7 @@ void CVeskView::OnMouseMove(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
     if (Host().IsPrimaryButtonDown()) {
-        BeginDragStep();
+        BeginDragStep(x, y);
         switch (CurrentCommandMode()) {
         case kCommandModeMove:
             PanStep();
@@ -185,7 +192,7 @@ void CVeskView::OnMouseMove(int x, int y) {
             break;
         }
     } else if (Host().IsSecondaryButtonDown()) {
-        BeginDragStep();
+        BeginDragStep(x, y);
         if (CurrentCommandMode() == kCommandModeZoom)
             ZoomBoxStep();
     }

@@ -7,6 +7,7 @@
 #include "framework/MouseEventKeys.h"
 #include "framework/MovieWindow.h"
 #include "framework/TitleBarWidth.h"
+#include "platform/QuestionDefaults.h"
 #include "platform/UserInterfaceThread.h"
 #include "shell/core/CVeskFileDialog.h"
 #include "shell/frame/CMainFrame.h"
@@ -152,6 +153,9 @@ QWidget* DesktopHost::Owner() const {
 }
 
 int DesktopHost::ShowMessage(const std::string& text, int kind, const std::string& caption) {
+    const bool defaultNo = kind >= 0 && (kind & kMessageDefaultNo);
+    if (defaultNo)
+        kind &= ~kMessageDefaultNo;
     if (kind < 0 || kind > kMessageExclamation)
         kind = kMessageInformation;
     if (answerNo_) {
@@ -171,6 +175,8 @@ int DesktopHost::ShowMessage(const std::string& text, int kind, const std::strin
     RecordMessage(text);
     const MessageKindLook& look = kMessageKinds[kind];
     QMessageBox box(look.icon, FromText(caption), FromText(text), look.buttons, Owner());
+    if (defaultNo && (look.buttons & QMessageBox::No))
+        box.setDefaultButton(QMessageBox::No);
     // A short text makes a box narrower than the program's name in its title.
     WidenToTitle(box);
     QApplication::beep();

@@ -44,8 +44,11 @@ QueuedMessage Translate(QEvent& event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return {MouseMessage(static_cast<QMouseEvent&>(event)), 0};
+    case QEvent::MouseMove: {
+        const auto& mouse = static_cast<QMouseEvent&>(event);
+        const QPoint screen = mouse.globalPosition().toPoint();
+        return {MouseMessage(mouse), 0, screen.x(), screen.y()};
+    }
     case QEvent::Wheel:
         return {kMessageMouseWheel, 0};
     case QEvent::TouchBegin:

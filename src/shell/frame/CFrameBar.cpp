@@ -235,6 +235,13 @@ void CFrameBar::FitLayoutToDock() {
         CompactLayout();
     else if (!tall && compact)
         ExpandLayout();
+    // A floating row narrower than its controls would drop the edit and the scrub bar, which its
+    // overflow button does not offer: the row keeps its width. Dragged taller than wide, the bar
+    // stacks its buttons instead.
+    const int row =
+        dock_.isFloating() && !compact ? sizeHint().width() + dock_.width() - width() : 0;
+    if (dock_.minimumWidth() != row)
+        dock_.setMinimumWidth(row);
 }
 
 bool CFrameBar::eventFilter(QObject* watched, QEvent* event) {

@@ -44,8 +44,9 @@ public:
     // the text the update gives (a model has no time: none); enabled again, the workspace's
     // frame.
     void FollowCommands(const CommandUpdate& number, const CommandUpdate& scrub);
-    // No project is open: there is no frame to come back to.
-    void ForgetFrame() { frameText_.clear(); }
+    // No project is open: there is no frame to come back to, and the next project's first
+    // window shows frame 1, where its edits are keyed.
+    void ForgetFrame() { frameText_ = kFirstFrameText; }
 
     // The wide layout shows the edit; the compact one, taken while the floating bar is taller
     // than wide, stacks the buttons and hides the edit. The scrub bar stays.
@@ -76,6 +77,7 @@ private:
     CVeskEdit* edit_ = nullptr;
     CVeskScrub* scrub_ = nullptr;
     QAction* editPlace_ = nullptr;
-    QString frameText_;
+    static constexpr const char* kFirstFrameText = "1";
+    QString frameText_ = kFirstFrameText;
     bool panelRefillQueued_ = false;
 };

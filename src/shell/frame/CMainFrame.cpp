@@ -10,6 +10,7 @@
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CommandPrompt.h"
 #include "framework/MovieWindow.h"
+#include "framework/ScreenFit.h"
 #include "platform/HostServices.h"
 #include "platform/UserMessages.h"
 #include "platform/ids/CommandIds.h"
@@ -256,9 +257,11 @@ bool CMainFrame::IsActiveViewMode(int mode) const {
 }
 
 void CMainFrame::OnDocumentWindowShown(CMDIChildWnd& frame) {
-    // Once the window's panes have taken their new sizes.
+    // Once the window's panes have taken their new sizes; a window the workbook keeps behind
+    // another draws when it is chosen.
     QTimer::singleShot(0, &frame, [window = &frame] {
-        if (auto* view = dynamic_cast<CVeskView*>(window->GetActiveView()))
+        if (auto* view = dynamic_cast<CVeskView*>(window->GetActiveView());
+            view && window->isVisible())
             view->DrawNow();
     });
 }
@@ -413,9 +416,12 @@ void CMainFrame::ApplyWindowPlacement(const WindowPlacement& placement) {
     // The numbers come from the settings file: widths are worked out wide enough not to wrap.
     const std::int64_t width = std::int64_t(placement.right) - placement.left;
     const std::int64_t height = std::int64_t(placement.bottom) - placement.top;
-    if (width > 0 && height > 0 && width <= QWIDGETSIZE_MAX && height <= QWIDGETSIZE_MAX)
-        setGeometry(placement.left, placement.top, static_cast<int>(width),
-                    static_cast<int>(height));
+    // A placement left on a larger screen, or on one no longer there, comes back on this one.
+    if (width > 0 && height > 0 && width <= QWIDGETSIZE_MAX && height <= QWIDGETSIZE_MAX) {
+        const QRect stored(placement.left, placement.top, static_cast<int>(width),
+                           static_cast<int>(height));
+        setGeometry(FitFrameInArea(stored, FreeAreaFor(stored), {}));
+    }
     if (placement.showCommand == kShowMaximized)
         showMaximized();
     else if (placement.showCommand == kShowMinimized)

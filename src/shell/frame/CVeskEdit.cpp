@@ -9,10 +9,18 @@ int EditHasFocus = 0;
 CVeskEdit::CVeskEdit(QWidget* parent) : QLineEdit(parent) {}
 
 bool CVeskEdit::event(QEvent* event) {
-    // Keys typed here are text, not the program's shortcuts.
+    // Keys typed here are text, not the program's shortcuts; so are the edit's own keys with
+    // Ctrl (copy, paste, undo ...). A Ctrl or Alt key that an edit has no use for (Ctrl+S)
+    // still reaches the program, which would otherwise do nothing and say nothing.
     if (event->type() == QEvent::ShortcutOverride) {
-        event->accept();
-        return true;
+        const bool editsOwn = QLineEdit::event(event) && event->isAccepted();
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (editsOwn || !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            event->accept();
+            return true;
+        }
+        event->ignore();
+        return false;
     }
     return QLineEdit::event(event);
 }

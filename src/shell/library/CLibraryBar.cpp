@@ -22,10 +22,10 @@
 namespace {
 
 // The view-mode commands with their menu texts.
-constexpr int kLibraryViewModeStrings[][2] = {{kLibraryViewLargeIcons, kStringLargeIcons},
-                                              {kLibraryViewSmallIcons, kStringSmallIcons},
-                                              {kLibraryViewList, kStringList},
-                                              {kLibraryViewDetails, kStringDetails}};
+constexpr int kLibraryViewModeItems[][2] = {{kLibraryViewLargeIcons, kStringLargeIcons},
+                                            {kLibraryViewSmallIcons, kStringSmallIcons},
+                                            {kLibraryViewList, kStringList},
+                                            {kLibraryViewDetails, kStringDetails}};
 constexpr int kLargeIconRowHeight = 60;
 constexpr int kLibraryTabMargins = 14;
 
@@ -88,7 +88,7 @@ CLibraryBar::CLibraryBar(QWidget* parent)
     tabs_ = new CLibraryTab(inside);
     inside->SetTabs(tabs_);
     setWidget(inside);
-    for (const auto& [mode, text] : kLibraryViewModeStrings)
+    for (const auto& [mode, text] : kLibraryViewModeItems)
         OnCommand(mode, [this, mode = mode] { OnViewMode(mode); });
     OnCommand(kCommandLibraries, [this] { OnLibraries(); });
 
@@ -169,7 +169,7 @@ void CLibraryBar::OnLibraries() {
 void CLibraryBar::ExtendContextMenu(QMenu& menu) {
     menu.addSeparator();
     auto* modes = new QActionGroup(&menu);
-    for (const auto& [mode, text] : kLibraryViewModeStrings) {
+    for (const auto& [mode, text] : kLibraryViewModeItems) {
         QAction* item = menu.addAction(QString::fromStdString(LoadStringText(text)));
         item->setCheckable(true);
         item->setChecked(mode == viewMode_);

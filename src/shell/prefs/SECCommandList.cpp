@@ -28,21 +28,38 @@ void SECCommandList::AddMenu(int menuId) {
 }
 
 void SECCommandList::AddMenu(const MenuTemplate& menu) {
+    AddMenu(menu, {});
+}
+
+void SECCommandList::AddMenu(const MenuTemplate& menu, const std::string& menuName) {
     for (const MenuItemTemplate& item : menu) {
         if (!item.popup.empty()) {
-            AddMenu(item.popup);
+            AddMenu(item.popup, CommandNameOfMenuText(item.text));
             continue;
         }
         if (item.id == 0 || IsRecentEntry(item.id) || Find(item.id))
             continue;
-        commands_.push_back(
-            {item.id, CommandNameOfMenuText(item.text), CommandPromptText(item.id)});
+        Add(item.id, CommandNameOfMenuText(item.text), CommandPromptText(item.id), menuName);
     }
 }
 
 void SECCommandList::AddCommand(int id, const std::string& name, const std::string& description) {
     if (!Find(id))
-        commands_.push_back({id, name, description});
+        Add(id, name, description, {});
+}
+
+void SECCommandList::Add(int id, const std::string& name, const std::string& description,
+                         const std::string& menuName) {
+    commands_.push_back({id, name, description});
+    origins_.push_back({name, menuName});
+    // Two commands of one name: each says which menu it belongs to.
+    for (std::size_t i = 0; i + 1 < commands_.size(); ++i) {
+        if (origins_[i].name != name)
+            continue;
+        for (std::size_t twin : {i, commands_.size() - 1})
+            if (!origins_[twin].menu.empty())
+                commands_[twin].name = name + " (" + origins_[twin].menu + ")";
+    }
 }
 
 const CommandListEntry* SECCommandList::Find(int id) const {

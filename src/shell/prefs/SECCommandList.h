@@ -1,7 +1,9 @@
 // The commands the Keyboard page lists: every command of the main window's menu and of each
 // document template's menu, once, in menu order; the recent-file and recent-project entries are
 // left out. A command's name is its menu text without "&" and without the key shown after a
-// tab; its description is the first part of its prompt.
+// tab, followed by the name of the menu that holds it, in brackets, when another command has
+// the same text ("New (File)", "New (Project)"); its description is the first part of its
+// prompt.
 #pragma once
 
 #include "framework/MenuResource.h"
@@ -30,7 +32,17 @@ public:
     const CommandListEntry* Find(int id) const;
 
 private:
+    void AddMenu(const MenuTemplate& menu, const std::string& menuName);
+    void Add(int id, const std::string& name, const std::string& description,
+             const std::string& menuName);
+
     std::vector<CommandListEntry> commands_;
+    // Beside each entry: its name without a menu, and the menu it came from.
+    struct Origin {
+        std::string name;
+        std::string menu;
+    };
+    std::vector<Origin> origins_;
 };
 
 // The menu text as a command name: "&Open...\tCtrl+O" gives "Open...".

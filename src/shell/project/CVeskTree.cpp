@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QVariant>
 
 namespace {
@@ -48,6 +50,19 @@ CVeskTree::CVeskTree(QWidget* parent) : QTreeWidget(parent) {
 
 CVeskTree::~CVeskTree() {
     EndDrag();
+}
+
+bool CVeskTree::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QTreeWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QRect shown = visualRect(index) & viewport()->rect();
+    if (index.isValid() && sizeHintForIndex(index).width() > shown.width())
+        QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), shown);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void CVeskTree::OnSelectionChanged(QTreeWidgetItem* item) {

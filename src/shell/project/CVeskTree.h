@@ -83,6 +83,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // A name cut at the tree's edge shows whole in a tip where the mouse rests on it.
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

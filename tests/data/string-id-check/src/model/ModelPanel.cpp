@@ -19,3 +19,14 @@ std::string PageCaption(bool first, int page) {
 int GetPropertyTitleId() {
     return 261;
 }
+
+// A second name for a string id, given outside the ids' folder, taken where a string id is; a
+// variable holding an id is no second name.
+constexpr int kNameTakenText = 512;
+
+std::string NameTaken(bool first) {
+    int shown = 0;
+    if (first)
+        shown = kStringGeneral;
+    return LoadStringCopy(kNameTakenText) + LoadStringText(shown);
+}
