@@ -68,15 +68,21 @@ Action::~Action() {
 
 void Action::AttachToCache(ActionCache* newCache) {
     cache = newCache;
-    SetName(String::Concat(LoadStringCopy(kStringShortcutTo), newCache->GetName()));
+    TakeShortcutName(*newCache);
     cropEnd = newCache->frameCount;
     length = cropEnd;
     newCache->AddUser(this);
 }
 
-void Action::ObjectRenamed(const VeskObject& renamed) {
-    if (&renamed == cache)
-        SetModified();
+void Action::TakeShortcutName(const VeskObject& definition) {
+    SetName(String::Concat(LoadStringCopy(kStringShortcutTo), definition.GetName()));
+}
+
+void Action::ObjectRenamed(const RenameNews& news) {
+    if (&news.object != cache)
+        return;
+    TakeShortcutName(*cache);
+    SetModified();
 }
 
 bool Action::IsOrRefersTo(const VeskObject* other) const {

@@ -42,8 +42,9 @@ public:
     int GetTypeId() const override { return kTypeId; }
     // The action itself, its cache and everything in the cache.
     bool IsOrRefersTo(const VeskObject* other) const override;
-    // Its section names the cache: a renamed cache marks the action modified.
-    void ObjectRenamed(const VeskObject& renamed) override;
+    // Its section names the cache: a renamed cache marks the action modified, and the label
+    // names the cache under its new name at once.
+    void ObjectRenamed(const RenameNews& news) override;
     // The display name: "<title> [<start>-<end>]".
     String GetTitle() const override;
     // The action editor on the cache, shown on the model of the object it is placed on.
@@ -104,6 +105,8 @@ public:
     // Uses `cache`: named "Shortcut to " and the cache's name, crop end and length the cache's
     // frame count, pushed on the cache's users.
     void AttachToCache(ActionCache* cache);
+    // The label of a shortcut to `definition`: "Shortcut to " and the definition's name.
+    void TakeShortcutName(const VeskObject& definition);
     float GetTime() const { return time; }
     void SetActionTime(float actionTime) { time = actionTime; }
     bool IsActive() const { return (actionFlags & kActionActive) != 0; }

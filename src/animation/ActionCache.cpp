@@ -4,6 +4,7 @@
 
 #include "animation/Action.h"
 #include "animation/SkeletalChannel.h"
+#include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
 #include "model/BoneCache.h"
@@ -82,6 +83,47 @@ void ActionUser::DeleteActions(ActionUser*& users) {
         if (owner)
             owner->RebindAfterActionRemoved();
     }
+}
+
+void ActionCache::ObjectRenamed(const RenameNews& news) {
+    const auto* channel = dynamic_cast<const SkeletalChannel*>(&news.object);
+    if (channel && channel->GetActionCache() == this) {
+        for (ActionUser* user = users; user; user = user->next) {
+            ScriptObject* owner = user->action ? user->action->GetOwner() : nullptr;
+            if (!owner)
+                continue;
+            owner->RebindActions();
+            owner->InvalidateFigure();
+            Host().Workspace().RequestViewsOfObject(*owner,
+                                                    WorkspaceHost::ViewRequest::RenderDirty);
+        }
+        return;
+    }
+    const ObjectCache* model = OwnerOfRenamedBone(news);
+    if (model && SameName(scaleBoneName, news.oldName) && MovesModel(*model)) {
+        scaleBoneName = news.newName;
+        SetModified();
+    }
+}
+
+bool ActionUser::AnyPlacedOn(const ActionUser* users, const VeskObject& model) {
+    for (const ActionUser* user = users; user; user = user->next) {
+        const ScriptObject* owner = user->action ? user->action->GetOwner() : nullptr;
+        if (owner && static_cast<const VeskObject*>(owner->cache) == &model)
+            return true;
+    }
+    return false;
+}
+
+bool ActionCache::MovesObject(const ScriptObject& object) const {
+    for (const ActionUser* user = users; user; user = user->next)
+        if (user->action && user->action->GetOwner() == &object)
+            return true;
+    return false;
+}
+
+bool ActionCache::MovesModel(const VeskObject& model) const {
+    return model.HasDescendant(this) || ActionUser::AnyPlacedOn(users, model);
 }
 
 bool ActionCache::AddUser(Action* action) {

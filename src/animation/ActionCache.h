@@ -14,6 +14,7 @@ class Action;
 class BoneCache;
 class CVeskDoc;
 class FigureCache;
+class ScriptObject;
 class SkeletalChannel;
 
 // Bits of ActionCache::options.
@@ -63,6 +64,8 @@ struct ActionUser {
     // Deletes every action on the list `users` (each takes its record with it), and has each
     // owner bind what it has left.
     static void DeleteActions(ActionUser*& users);
+    // Whether an action of the list `users` is placed on an object made from `model`.
+    static bool AnyPlacedOn(const ActionUser* users, const VeskObject& model);
 };
 
 class ActionCache : public ActionCacheBase {
@@ -146,6 +149,16 @@ public:
     // file the user picks, found or loaded into the "Objects" folder (and entered among the
     // recent files). Null on Cancel or when the file is no model.
     static FigureCache* ChooseModel();
+
+    // Renames that reach the cache: its scale bone's new name, when the cache moves that
+    // bone's model; one of its channels renamed, which the bones of its users meet by the new
+    // name at once (bound again and redrawn).
+    void ObjectRenamed(const RenameNews& news) override;
+    // Whether an action of the cache is placed on the object.
+    bool MovesObject(const ScriptObject& object) const;
+    // Whether the cache moves the bones of `model`: a pose kept in the model, or a cache used on
+    // a placed instance of it.
+    bool MovesModel(const VeskObject& model) const;
 
     // The first skeletal channel (of any kind) named like the file-name part of `name`,
     // ignoring case; null when none.

@@ -2,7 +2,10 @@
 #include "animation/Constraint.h"
 
 #include "animation/Action.h"
+#include "animation/ActionCache.h"
 #include "animation/ChannelItem.h"
+#include "animation/SkeletalChannel.h"
+#include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ProjectSeam.h"
@@ -67,6 +70,11 @@ void Constraint::CopyObjectData(const Constraint& source) {
     SetFlags(source.GetFlags());
 }
 
+const ActionCache* Constraint::GetHolderCache() const {
+    const auto* channel = dynamic_cast<const SkeletalChannel*>(GetParent());
+    return channel ? channel->GetActionCache() : nullptr;
+}
+
 float Constraint::ActionTimeOf(const Bone& bone) {
     return bone.currentAction ? bone.currentAction->GetTime() : 0;
 }
@@ -100,6 +108,49 @@ void ConstraintTarget::CopyFrom(const ConstraintTarget& source) {
     foundAtDeletion = source.foundAtDeletion;
     objectName = source.objectName;
     boneName = source.boneName;
+}
+
+bool NamesRenamedObject(const String& objectName, const RenameNews& news, bool foundOnIt) {
+    if (!SameName(objectName, news.oldName))
+        return false;
+    ProjectSeam* project = GetProjectSeam();
+    return foundOnIt || !project || !project->FindPlacedObject(news.oldName);
+}
+
+bool TargetObjectIsOfModel(const String& objectName, const ActionCache* holder,
+                           const VeskObject& model) {
+    if (SameName(objectName, kThisObject))
+        return holder && holder->MovesModel(model);
+    ProjectSeam* project = GetProjectSeam();
+    const ScriptObject* placed = project ? project->FindPlacedObject(objectName) : nullptr;
+    return placed && static_cast<const VeskObject*>(placed->cache) == &model;
+}
+
+bool ConstraintTarget::FollowRename(const RenameNews& news, const ActionCache* holder) {
+    if (const ScriptObject* placed = RenamedPlacedObject(news)) {
+        if (RefersToThisObject()) {
+            // A target on the object itself names it once it was first found.
+            if (!SameName(boneName, news.oldName) || !holder || !holder->MovesObject(*placed))
+                return false;
+            boneName = news.newName;
+        } else {
+            const bool foundOnIt =
+                object && foundAtDeletion == TargetDeletionCount() && object->owner == placed;
+            if (!NamesRenamedObject(objectName, news, foundOnIt))
+                return false;
+            if (SameName(boneName, objectName))
+                boneName = news.newName;
+            objectName = news.newName;
+        }
+    } else if (const ObjectCache* model = OwnerOfRenamedBone(news)) {
+        if (!SameName(boneName, news.oldName) || !TargetObjectIsOfModel(objectName, holder, *model))
+            return false;
+        boneName = news.newName;
+    } else {
+        return false;
+    }
+    object = nullptr;
+    return true;
 }
 
 Bone* ResolveConstraintTarget(ConstraintTarget& target, Bone& bone) {

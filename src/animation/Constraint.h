@@ -10,6 +10,7 @@
 #include <vector>
 
 class Action;
+class ActionCache;
 class Bone;
 class ChannelItem;
 class ObjectRegistry;
@@ -73,6 +74,8 @@ public:
     VeskObject* FindSameNamed(VeskObject* first) const;
     // The name and the flags word.
     void CopyObjectData(const Constraint& source);
+    // The cache of the channel that holds the constraint, or null.
+    const ActionCache* GetHolderCache() const;
 
     // ---- the property panel (ConstraintPanel.cpp): "Constraint Properties", one page, menu
     // 175; a page with the pick button shows the picking icon on it.
@@ -107,7 +110,20 @@ struct ConstraintTarget {
     // is on this object or is the object itself.
     String Describe() const;
     void CopyFrom(const ConstraintTarget& source);
+    // The names that named a renamed placed object or bone name it by its new name; `holder`
+    // is the cache of the constraint's channel. True when a name changed: the target is then
+    // found again.
+    bool FollowRename(const RenameNews& news, const ActionCache* holder);
 };
+
+// Whether a target's object name names the placed object of the rename's news: it held the old
+// name and the target was found on that object (`foundOnIt`) or no other placed object still
+// answers to the old name.
+bool NamesRenamedObject(const String& objectName, const RenameNews& news, bool foundOnIt);
+// Whether a target's object name (kThisObject or a placed object's name) names an object made
+// from `model`: for kThisObject, when `holder` (the cache of the constraint's channel) moves it.
+bool TargetObjectIsOfModel(const String& objectName, const ActionCache* holder,
+                           const VeskObject& model);
 
 // The target of `target` for the constrained bone, from the cache when it still holds.
 Bone* ResolveConstraintTarget(ConstraintTarget& target, Bone& bone);
@@ -129,6 +145,9 @@ public:
     void TakeMissingTargets(Bone& bone, std::vector<String>& descriptions) override;
     bool IsEnforced(float time) override { return GetEnforcement(time) > 0; }
     void UpdateName() override;
+    // A target that named a renamed placed object or bone names it by its new name; the
+    // constraint's name follows and it is marked modified.
+    void ObjectRenamed(const RenameNews& news) override;
     float GetNextKeyFrame(float time) override;
     float GetPrevKeyFrame(float time) override;
 
@@ -165,6 +184,8 @@ protected:
     bool ChooseTargetBone(ConstraintTarget& which, int boneCombo);
     // The name, the target's figure, the views and the modified mark after a target changed.
     void AnnounceTargetChange(ConstraintTarget& which);
+    // Every target's FollowRename; true when one changed.
+    virtual bool FollowTargetRenames(const RenameNews& news);
     virtual int PrefixId() const = 0;
     virtual std::int32_t HeaderId() const = 0;
     // The labels of the section before the generic part.
@@ -198,6 +219,7 @@ public:
 
 protected:
     void CopyInto(OneTargetConstraint& destination, const Action* timeMap) override;
+    bool FollowTargetRenames(const RenameNews& news) override;
     // The steps shared by the two-target classes: 0 when a target is not ready, else 1 with
     // `acts` set and `direction` the line from target 2's pivot to target 1's in the bone's
     // animated frame when the constraint is on.

@@ -1,9 +1,12 @@
-// Constraint names built from their targets, and copies of constraints with their keys.
+// Constraint names built from their targets, the targets following a renamed object or bone,
+// and copies of constraints with their keys.
 #include "animation/Action.h"
 #include "animation/ChannelItem.h"
 #include "animation/ConstraintKeys.h"
 #include "animation/PathConstraint.h"
+#include "choreography/ScriptObject.h"
 #include "foundation/StringMessages.h"
+#include "model/Path.h"
 #include "platform/ids/AnimationStringIds.h"
 #include "platform/ids/StringIds.h"
 
@@ -69,9 +72,42 @@ void OneTargetConstraint::UpdateName() {
     SetName(Join({LoadStringCopy(PrefixId()), target.Describe()}));
 }
 
+void OneTargetConstraint::ObjectRenamed(const RenameNews& news) {
+    if (!FollowTargetRenames(news))
+        return;
+    UpdateName();
+    SetModified();
+}
+
+bool OneTargetConstraint::FollowTargetRenames(const RenameNews& news) {
+    return target.FollowRename(news, GetHolderCache());
+}
+
+bool TwoTargetConstraint::FollowTargetRenames(const RenameNews& news) {
+    const bool first = OneTargetConstraint::FollowTargetRenames(news);
+    return secondTarget.FollowRename(news, GetHolderCache()) || first;
+}
+
 void TwoTargetConstraint::UpdateName() {
     SetName(Join({LoadStringCopy(PrefixId()), target.Describe(), LoadStringCopy(kStringAnd),
                   secondTarget.Describe()}));
+}
+
+void PathConstraint::ObjectRenamed(const RenameNews& news) {
+    if (RenamedPlacedObject(news)) {
+        if (SameName(objectName, kThisObject) || !NamesRenamedObject(objectName, news, false))
+            return;
+        objectName = news.newName;
+    } else if (dynamic_cast<const Path*>(&news.object) && news.document &&
+               SameName(pathName, news.oldName) &&
+               TargetObjectIsOfModel(objectName, GetHolderCache(), *news.document)) {
+        pathName = news.newName;
+    } else {
+        return;
+    }
+    path = nullptr;
+    UpdateName();
+    SetModified();
 }
 
 void PathConstraint::UpdateName() {

@@ -61,6 +61,18 @@ Vec3 Interpolate(const DopeFrame& cursor, const Vec3& a, const Vec3& b, std::int
 
 } // namespace
 
+void DopeFrame::ObjectRenamed(const RenameNews& news) {
+    const auto* renamed = dynamic_cast<const PoseCache*>(&news.object);
+    if (!renamed || !SameName(GetName(), news.oldName))
+        return;
+    const auto* sheet = dynamic_cast<const DopeSheetCache*>(GetParent());
+    if (pose != renamed &&
+        !(sheet && news.document && ActionUser::AnyPlacedOn(sheet->users, *news.document)))
+        return;
+    SetName(news.newName);
+    SetModified();
+}
+
 int DopeFrame::GetTreeImage() const {
     return kTreeImageDopeSheet;
 }
@@ -213,15 +225,17 @@ DopeSheet::~DopeSheet() {
 
 void DopeSheet::TakeCache(DopeSheetCache* cache) {
     dopeCache = cache;
-    SetName(String::Concat(LoadStringCopy(kStringShortcutTo), cache->GetName()));
+    TakeShortcutName(*cache);
     cropEnd = cache->frameCount;
     length = cropEnd;
     cache->AddUser(this);
 }
 
-void DopeSheet::ObjectRenamed(const VeskObject& renamed) {
-    if (&renamed == dopeCache)
-        SetModified();
+void DopeSheet::ObjectRenamed(const RenameNews& news) {
+    if (&news.object != dopeCache)
+        return;
+    TakeShortcutName(*dopeCache);
+    SetModified();
 }
 
 bool DopeSheet::IsOrRefersTo(const VeskObject* other) const {

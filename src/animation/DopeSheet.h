@@ -24,6 +24,9 @@ public:
 
     int GetTypeId() const override { return kTypeId; }
     bool CanRename() const override { return false; }
+    // An entry names its pose: a pose renamed takes the entries that named it along, those of
+    // sheets used on the pose's model or that found that pose already.
+    void ObjectRenamed(const RenameNews& news) override;
     int GetTreeImage() const override;
     // An entry answers none of the items of the menu every object has but Properties: Insert and
     // Delete are greyed.
@@ -127,8 +130,9 @@ public:
 
     int GetTypeId() const override { return kTypeId; }
     bool IsOrRefersTo(const VeskObject* other) const override;
-    // Its section names the dope-sheet cache: a renamed cache marks the sheet modified.
-    void ObjectRenamed(const VeskObject& renamed) override;
+    // Its section names the dope-sheet cache: a renamed cache marks the sheet modified and
+    // gives it its label under the new name.
+    void ObjectRenamed(const RenameNews& news) override;
     int GetTreeImage() const override;
     // The General page's Out Of (the cache's frame count, which its entries give again at the
     // next recount), crop range, start frame and length, and Jump.

@@ -25,6 +25,9 @@ public:
     void TakeMissingTargets(Bone& bone, std::vector<String>& descriptions) override;
     int Apply(Bone& bone, Constraint*& next) override;
     void UpdateName() override;
+    // The object name follows a renamed placed object, the path name a renamed path of the
+    // model the object name names.
+    void ObjectRenamed(const RenameNews& news) override;
     Constraint* Copy(Constraint* destinationList, const Action* timeMap) override;
     float GetNextKeyFrame(float time) override;
     float GetPrevKeyFrame(float time) override;

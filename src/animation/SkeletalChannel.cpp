@@ -7,6 +7,7 @@
 #include "animation/ChannelUserLink.h"
 #include "animation/Constraint.h"
 #include "choreography/Chor.h"
+#include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/MemoryPool.h"
 #include "foundation/ProjectSeam.h"
@@ -160,6 +161,15 @@ SkeletalChannel::~SkeletalChannel() {
 
 ActionCache* SkeletalChannel::GetActionCache() const {
     return dynamic_cast<ActionCache*>(GetParent());
+}
+
+void SkeletalChannel::ObjectRenamed(const RenameNews& news) {
+    const ObjectCache* model = OwnerOfRenamedBone(news);
+    const ActionCache* cache = GetActionCache();
+    if (!model || !cache || !SameName(GetName(), news.oldName) || !cache->MovesModel(*model))
+        return;
+    SetName(news.newName);
+    SetModified();
 }
 
 void SkeletalChannel::SetBoneDirections(VeskObject* owner, const Vec3& bone, const Vec3& boneRoll,

@@ -95,6 +95,10 @@ public:
 
     // The action cache the channel belongs to (its parent), or null.
     virtual ActionCache* GetActionCache() const;
+    // Bones meet their channels by name: a channel named like a bone that took a new name
+    // takes it too, when its cache moves that bone's model (a pose of the model, an action or
+    // choreography action used on a placed instance of it).
+    void ObjectRenamed(const RenameNews& news) override;
 
     // Marks the channel modified, stores the directions, recomputes the base matrix and
     // inserts the channel among `owner`'s children in name order.

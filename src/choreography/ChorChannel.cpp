@@ -67,6 +67,19 @@ ChorChannel::~ChorChannel() {
     }
 }
 
+void ChorChannel::ObjectRenamed(const RenameNews& news) {
+    const ChorAction* action = GetChorAction();
+    const ScriptObject* placed = RenamedPlacedObject(news);
+    if (!placed || !action || action->GetOwner() != placed) {
+        SkeletalChannel::ObjectRenamed(news);
+        return;
+    }
+    if (!SameName(GetName(), news.oldName))
+        return;
+    SetName(news.newName);
+    SetModified();
+}
+
 ChorAction* ChorChannel::GetChorAction() const {
     return dynamic_cast<ChorAction*>(GetParent());
 }

@@ -45,6 +45,9 @@ public:
     bool CanRename() const override { return false; }
     // The definition inside the choreography action that holds the channel, or null.
     ActionCache* GetActionCache() const override;
+    // A bone's channel follows its bone's new name; the channel of the object itself (named
+    // like the object) follows the object's.
+    void ObjectRenamed(const RenameNews& news) override;
 
     // ---- the "CHORCHANNEL" section (ChorActionFile.cpp)
     bool Save(VeskStream& stream) override;

@@ -151,9 +151,14 @@ void ScriptObject::ChildLinked(VeskObject* child) {
         firstChorAction = dynamic_cast<ChorAction*>(child);
 }
 
-void ScriptObject::ObjectRenamed(const VeskObject& renamed) {
-    if (&renamed == cache)
+void ScriptObject::ObjectRenamed(const RenameNews& news) {
+    if (&news.object == cache)
         SetModified();
+}
+
+const ScriptObject* RenamedPlacedObject(const RenameNews& news) {
+    const auto* placed = dynamic_cast<const ScriptObject*>(&news.object);
+    return placed && placed->owner == placed ? placed : nullptr;
 }
 
 void ScriptObject::ChildRemoved(VeskObject* child) {

@@ -44,7 +44,7 @@ public:
     void ChildRemoved(VeskObject* child) override;
     bool CanBeModified() const override { return true; }
     // Its section names the definition: a renamed definition marks the object modified.
-    void ObjectRenamed(const VeskObject& renamed) override;
+    void ObjectRenamed(const RenameNews& news) override;
 
     // ---- the property panel (ScriptObjectPanel.cpp)
     // The channel's pages; without a channel the Translate page shows the bone's translation.
@@ -157,6 +157,8 @@ template <class Visit> void ForEachBoneOfObject(ScriptObject& object, Visit visi
 float ComputeActionScale(const Action* action, ScriptObject* object);
 // The root, or the first bone below it depth first, named `name` (ignoring case).
 Bone* FindScriptObjectByName(Bone* root, const String& name);
+// The placed object a rename's news is of, or null.
+const ScriptObject* RenamedPlacedObject(const RenameNews& news);
 // The same walk, comparing `name` with the file-name part of each name.
 Bone* FindBoneByName(Bone* root, const String& name);
 

@@ -3,17 +3,39 @@
 #include "foundation/VeskObject.h"
 
 #include "foundation/FileNames.h"
+#include "foundation/ProjectSeam.h"
 #include "foundation/StringMessages.h"
 #include "platform/ids/StringIds.h"
 
 namespace {
 
-void TellRenamed(VeskObject* first, const VeskObject& renamed) {
+void TellRenamed(VeskObject* first, const RenameNews& news) {
     for (VeskObject* object = first; object; object = object->GetNextSibling()) {
-        if (object != &renamed)
-            object->ObjectRenamed(renamed);
-        TellRenamed(object->GetFirstChild(), renamed);
+        if (object != &news.object)
+            object->ObjectRenamed(news);
+        TellRenamed(object->GetFirstChild(), news);
     }
+}
+
+bool IsProjectFolder(const VeskObject* object) {
+    for (ProjectFolder folder :
+         {ProjectFolder::Objects, ProjectFolder::Actions, ProjectFolder::Materials})
+        if (object == FindProjectFolder(folder))
+            return true;
+    return false;
+}
+
+// The object below the project's folders (or below the project, or the top of the tree) that
+// holds `object`.
+const VeskObject* DocumentOf(const VeskObject& object) {
+    const VeskObject* project = OpenProjectObject();
+    const VeskObject* document = &object;
+    while (const VeskObject* parent = document->GetParent()) {
+        if (parent == project || IsProjectFolder(parent))
+            break;
+        document = parent;
+    }
+    return document;
 }
 
 } // namespace
@@ -21,25 +43,31 @@ void TellRenamed(VeskObject* first, const VeskObject& renamed) {
 void VeskObject::Rename(const String& name) {
     if (name.Equals(name_))
         return;
-    if (parent_ && parent_->FindChildByTitle(name, GetTypeId())) {
-        ShowMessage(FormatString1(LoadStringCopy(kStringNameUsed), name), kMessageInformation);
+    if (TakeNewName(name, parent_ && parent_->FindChildByTitle(name, GetTypeId()), kStringNameUsed))
+        FillPropertyPanel(-1);
+}
+
+bool VeskObject::TakeNewName(const String& name, bool inUse, int refusalId) {
+    if (inUse) {
+        ShowMessage(FormatString1(LoadStringCopy(refusalId), name), kMessageInformation);
         if (treeItem_)
             Host().ProjectTree().EditItemLabel(treeItem_);
-        return;
+        return false;
     }
     SetModified();
     ChangeName(name);
-    FillPropertyPanel(-1);
+    return true;
 }
 
-void VeskObject::ObjectRenamed(const VeskObject&) {}
+void VeskObject::ObjectRenamed(const RenameNews&) {}
 
 void VeskObject::ChangeName(const String& name) {
+    const String oldName = name_;
     SetName(name);
     VeskObject* root = this;
     while (root->parent_)
         root = root->parent_;
-    TellRenamed(root, *this);
+    TellRenamed(root, RenameNews{*this, oldName, name_, DocumentOf(*this)});
 }
 
 bool VeskObject::MakeUniqueName(VeskObject* destination, VeskObject* comesWith,

@@ -46,6 +46,20 @@ enum ParseResult {
     kParseDiscard = 5,
 };
 
+class VeskObject;
+
+// The news of a name the user gave, told once to every object of the renamed object's tree.
+struct RenameNews {
+    // The object that took the new name; its type code tells its kind.
+    const VeskObject& object;
+    const String& oldName;
+    const String& newName;
+    // The definition or scene that holds the object (itself for a model, an action, a material,
+    // a choreography): the object below the project's folders. The top of its tree outside a
+    // project.
+    const VeskObject* document;
+};
+
 // A header line of the text encoding: "[" first and no "=" (that would make it a label line).
 bool IsHeaderLine(const MemoryStream& line);
 
@@ -127,12 +141,14 @@ public:
     // Copies the name (nothing when given its own name), then refreshes the tree item's text.
     virtual void SetName(const String& name);
     virtual bool CanRename() const { return true; }
-    // Renames unless a sibling of the same type already has the new name's title.
+    // Renames unless a sibling of the same type already has the new name's title (TakeNewName).
     virtual void Rename(const String& name);
-    // Another object of this object's tree took a new name through ChangeName. An object whose
-    // section names that object marks itself modified, so that the next save writes the new
-    // name and the reference holds when the file is read again. Nothing by default.
-    virtual void ObjectRenamed(const VeskObject& renamed);
+    // Another object of this object's tree took a new name through ChangeName. An object that
+    // names it (its section, a channel bound by name, a constraint's target, a label) takes the
+    // new name where it held the old one and marks itself modified, so that the next save
+    // writes the new name and the reference holds when the file is read again. Nothing by
+    // default.
+    virtual void ObjectRenamed(const RenameNews& news);
     virtual int GetTreeImage() const { return 0; }
     virtual int GetTreeSelectedImage() const { return GetTreeImage(); }
     virtual int GetContextMenuId() const;
@@ -238,9 +254,13 @@ public:
 
     // ---- naming (ObjectNaming.cpp)
     // A new name the user gave (a rename, a file of its own): SetName, then every other object
-    // of the tree the object is in hears of it through ObjectRenamed. Loaders and objects being
-    // made take their names through SetName, which tells nobody.
+    // of the tree the object is in hears of it once through ObjectRenamed. Loaders and objects
+    // being made take their names through SetName, which tells nobody.
     void ChangeName(const String& name);
+    // The one road of every rename the user makes: with `inUse` the name is refused, the user
+    // told with the string `refusalId` (its "%1" the name) and the label edited again; otherwise
+    // the object is marked modified and takes the name through ChangeName. True when taken.
+    bool TakeNewName(const String& name, bool inUse, int refusalId);
     // Unique names for objects copied or merged in. Called on the first object of the
     // destination chain, which may be null (an empty destination).
     static bool MakeUniqueName(VeskObject* destination, VeskObject* comesWith, VeskObject* object);

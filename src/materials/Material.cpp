@@ -30,7 +30,7 @@ Material* Material::ConstructShortcut(MaterialCache* cache, VeskObject* parent) 
     return shortcut;
 }
 
-void Material::ObjectRenamed(const VeskObject& renamed) {
-    if (&renamed == cache)
+void Material::ObjectRenamed(const RenameNews& news) {
+    if (&news.object == cache)
         SetModified();
 }

@@ -50,7 +50,7 @@ public:
     // Edit Material: a new window on the material.
     CVeskDoc* OpenDocument() override;
     // Its section names the material: a renamed material marks the shortcut modified.
-    void ObjectRenamed(const VeskObject& renamed) override;
+    void ObjectRenamed(const RenameNews& news) override;
     // The "MATERIALSHORTCUT" section (MaterialShortcutFile.cpp): Name, ShortcutTo (the cache's
     // name), Offset, Scale, GlobalAxis, the VeskObject part.
     bool Save(VeskStream& stream) override;

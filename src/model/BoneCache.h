@@ -184,6 +184,10 @@ protected:
     void DeleteInstanceBones(ObjectCache& placer);
 };
 
+// The definition whose bone a rename's news is of (a bone of a model, a camera ...), or null;
+// null for the news of a definition itself.
+const ObjectCache* OwnerOfRenamedBone(const RenameNews& news);
+
 // Recompute of the definition, its following sibling definitions and all their descendants,
 // children before parents.
 void RecomputeBoneCacheTree(BoneCache* first);

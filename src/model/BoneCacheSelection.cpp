@@ -5,7 +5,6 @@
 
 #include "choreography/ObjectCache.h"
 #include "choreography/ScriptObject.h"
-#include "foundation/StringMessages.h"
 #include "model/Bone.h"
 #include "model/FigureCache.h"
 #include "model/SegmentCache.h"
@@ -66,6 +65,13 @@ void BoneCache::Deselect() {
     workspace.RequestViewsOfObject(*boundInstance, ViewRequest::RenderDirty);
 }
 
+const ObjectCache* OwnerOfRenamedBone(const RenameNews& news) {
+    const auto* bone = dynamic_cast<const BoneCache*>(&news.object);
+    if (!bone || static_cast<const BoneCache*>(bone->owner) == bone)
+        return nullptr;
+    return bone->owner;
+}
+
 bool BoneCache::IsNameUsedInModel(const String& name) const {
     return owner && IsNameUsedFrom(owner->GetFirstChild(), name);
 }
@@ -76,15 +82,7 @@ void BoneCache::Rename(const String& name) {
     const bool duplicate = GetTypeId() == kTypeFigureCache
                                ? IsTitleOfAnotherModelInFolder(*this, name)
                                : IsNameUsedInModel(name);
-    if (duplicate) {
-        ShowMessage(FormatString1(LoadStringCopy(kStringNameUsed), name), kMessageInformation);
-        if (GetTreeItem())
-            Host().ProjectTree().EditItemLabel(GetTreeItem());
-        return;
-    }
-    ChangeName(name);
-    SetModified();
-    if (!RenamesInstances() || !owner)
+    if (!TakeNewName(name, duplicate, kStringNameUsed) || !RenamesInstances() || !owner)
         return;
     for (InstanceLink* link = owner->instances; link; link = link->next)
         if (Bone* bone = link->instance ? link->instance->FindByCache(this) : nullptr)

@@ -71,15 +71,9 @@ void GroupObject::Rename(const String& name) {
         return;
     }
     VeskObject* model = GetParent();
-    if (model && model->FindChild(name, kTypeGroupObject)) {
-        ShowMessage(FormatString1(LoadStringCopy(kStringGroupNameUsed), name), kMessageInformation);
-        if (GetTreeItem())
-            Host().ProjectTree().EditItemLabel(GetTreeItem());
-        return;
-    }
-    if (!(options & kGroupTemporary) || !model) {
-        ChangeName(name);
-        SetModified();
+    const bool inUse = model && model->FindChild(name, kTypeGroupObject);
+    if (inUse || !(options & kGroupTemporary) || !model) {
+        TakeNewName(name, inUse, kStringGroupNameUsed);
         return;
     }
     GroupObject* named = new GroupObject;

@@ -14,7 +14,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -102,17 +101,7 @@ bool ToggleFloating(Walk& walk, const char* bar) {
 // What the list shows other than its background, in screen coordinates.
 QRect InkOf(Walk& walk, const QRect& area) {
     const QImage picture = walk.Input().Grab(area);
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            ++counts[picture.pixel(x, y)];
-    QRgb background = 0;
-    int most = 0;
-    for (const auto& [colour, count] : counts)
-        if (count > most) {
-            most = count;
-            background = colour;
-        }
+    const QRgb background = MostCommonColour(picture);
     QRect ink;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -790,4 +791,19 @@ std::string Walk::Print(const fs::path& file, const std::string& frame) {
     std::string text = RunProgram(arguments, ok);
     EXPECT_TRUE(ok) << "step \"" << step_ << "\": vesk --print " << file << " failed:\n" << text;
     return text;
+}
+
+QRgb MostCommonColour(const QImage& picture) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) {
+            most = count;
+            background = colour;
+        }
+    return background;
 }

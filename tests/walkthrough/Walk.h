@@ -242,3 +242,6 @@ private:
 // The value after "<key> = " in a report of the program (`vesk --print`); empty when the report
 // has no such line.
 std::string ReportValue(const std::string& report, const std::string& key);
+
+// The picture's most common colour: the background of a view or a list.
+QRgb MostCommonColour(const QImage& picture);
