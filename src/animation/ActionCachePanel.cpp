@@ -11,6 +11,7 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
+#include "foundation/PageEdit.h"
 #include "foundation/StringMessages.h"
 #include "images/ImageMapImport.h"
 #include "platform/ContextMenu.h"
@@ -145,30 +146,40 @@ void ToggleStride(ActionCache& cache) {
 void ApplyStrideEdit(ActionCache& cache, int id) {
     float value = 0;
     GetPropertyDialog().GetItemFloat(id, value);
-    switch (id) {
-    case kControlStrideLength:
-        cache.strideLength = value;
-        cache.strideEndPosition = cache.strideStartPosition + Vec3(0, 0, value);
-        break;
-    case kControlStrideStart:
-        cache.strideStartFrame = std::max(std::min(value, cache.strideEndFrame), 1.0f);
-        break;
-    default:
-        cache.strideEndFrame = std::max(value, cache.strideStartFrame);
-        break;
-    }
-    RecomputeStrideRate(cache);
-    cache.FillPropertyPanel(-1);
-    cache.SetModified();
-    WorkspaceHost& workspace = Host().Workspace();
-    workspace.RedrawViews(workspace.DocumentsShowing(cache));
+    EditFromPage(
+        cache,
+        [&] {
+            switch (id) {
+            case kControlStrideLength:
+                cache.strideLength = value;
+                cache.strideEndPosition = cache.strideStartPosition + Vec3(0, 0, value);
+                break;
+            case kControlStrideStart:
+                cache.strideStartFrame = std::max(std::min(value, cache.strideEndFrame), 1.0f);
+                break;
+            default:
+                cache.strideEndFrame = std::max(value, cache.strideStartFrame);
+                break;
+            }
+            RecomputeStrideRate(cache);
+        },
+        [&] {
+            cache.FillPropertyPanel(-1);
+            WorkspaceHost& workspace = Host().Workspace();
+            workspace.RedrawViews(workspace.DocumentsShowing(cache));
+        });
 }
 
-// A scale setting changed: the standard is measured again on the chosen bone. The settings are
-// saved with the action, so the cache is marked for its file to be written again.
-void RemeasureScale(ActionCache& cache) {
-    cache.MeasureScaleStandard(true);
-    cache.SetModified();
+// A scale setting changed by `write`: the standard is measured again on the chosen bone. The
+// settings are saved with the action, so the cache is marked for its file to be written again.
+template <class Write> void EditScaleSetting(ActionCache& cache, Write&& write) {
+    EditFromPage(
+        cache,
+        [&] {
+            write();
+            cache.MeasureScaleStandard(true);
+        },
+        [] {});
 }
 
 } // namespace
@@ -188,22 +199,21 @@ int ActionCacheBase::GetContextMenuId() const {
 int ActionCacheBase::HandleFilePageControl(int id) {
     switch (id) {
     case kControlCacheSeparateFile:
-        ClearEmbedded();
-        SetModified();
-        break;
+        EditFromPage(
+            *this, [this] { ClearEmbedded(); }, [this] { FillPropertyPanel(-1); });
+        return 1;
     case kControlCacheEmbed:
-        SetEmbedded();
-        SetModified();
-        break;
+        EditFromPage(
+            *this, [this] { SetEmbedded(); }, [this] { FillPropertyPanel(-1); });
+        return 1;
     case kControlCacheAscii:
     case kControlCacheBinary:
         // Documents are written as text only: the buttons show the flag and change nothing.
-        break;
+        FillPropertyPanel(-1);
+        return 1;
     default:
         return 0;
     }
-    FillPropertyPanel(-1);
-    return 1;
 }
 
 void ActionCacheBase::FillFilePage() {
@@ -272,19 +282,20 @@ int ActionCache::HandleCommand(int id, int notificationCode) {
     case kCommandRevert:
         return 1;
     case kControlScaleByLength:
-        options &= ~kActionCacheScaleByPosition;
-        RemeasureScale(*this);
+        EditScaleSetting(*this, [this] { options &= ~kActionCacheScaleByPosition; });
         return 1;
     case kControlScaleByPosition:
-        options |= kActionCacheScaleByPosition;
-        RemeasureScale(*this);
+        EditScaleSetting(*this, [this] { options |= kActionCacheScaleByPosition; });
         return 1;
     case kControlScaleAction:
-        options ^= kActionCacheScale;
-        if (options & kActionCacheScale)
-            MeasureScaleStandard(true);
-        SetModified();
-        FillPropertyPanel(-1);
+        EditFromPage(
+            *this,
+            [this] {
+                options ^= kActionCacheScale;
+                if (options & kActionCacheScale)
+                    MeasureScaleStandard(true);
+            },
+            [this] { FillPropertyPanel(-1); });
         return 1;
     case kControlScaleBone: {
         if (notificationCode != kNotifySelectionChange)
@@ -292,14 +303,12 @@ int ActionCache::HandleCommand(int id, int notificationCode) {
         const String* chosen = ChosenScaleBoneName(*this, GetPropertyDialog());
         if (!chosen)
             return 0;
-        scaleBoneName = *chosen;
-        RemeasureScale(*this);
+        EditScaleSetting(*this, [&] { scaleBoneName = *chosen; });
         return 1;
     }
     case kControlHasStride:
-        ToggleStride(*this);
-        FillPropertyPanel(-1);
-        SetModified();
+        EditFromPage(
+            *this, [this] { ToggleStride(*this); }, [this] { FillPropertyPanel(-1); });
         return 1;
     case kControlStrideLength:
     case kControlStrideStart:

@@ -3,6 +3,7 @@
 // and kept within each other.
 #include "animation/ConstraintPanel.h"
 #include "animation/PathConstraint.h"
+#include "foundation/PageEdit.h"
 #include "foundation/StringMessages.h"
 #include "platform/HostServices.h"
 #include "platform/PropertyDialog.h"
@@ -69,10 +70,9 @@ void TakeAxisLimit(Constraint& limits, float (&minimum)[Count], float (&maximum)
     const float typed = TypedLimit(control) / scale;
     if (stored == typed)
         return;
-    stored = typed;
     // Limits are saved with the action: an unmarked action file would not be written.
-    limits.SetModified();
-    RedrawConstraintViews(limits);
+    EditFromPage(
+        limits, [&] { stored = typed; }, [&] { RedrawConstraintViews(limits); });
 }
 
 } // namespace

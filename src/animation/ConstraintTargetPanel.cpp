@@ -8,6 +8,7 @@
 #include "choreography/ScriptObject.h"
 #include "foundation/ApplicationSeam.h"
 #include "foundation/CommandModes.h"
+#include "foundation/PageEdit.h"
 #include "model/Bone.h"
 #include "model/TargetLifetimes.h"
 #include "platform/HostServices.h"
@@ -111,11 +112,14 @@ void OneTargetConstraint::FillTargetControls(ConstraintTarget& which, int object
 }
 
 void OneTargetConstraint::AnnounceTargetChange(ConstraintTarget& which) {
-    UpdateName();
-    if (which.object)
-        which.object->InvalidateFigure();
-    RedrawConstraintViews(*this);
-    SetModified();
+    EditFromPage(
+        *this,
+        [&] {
+            UpdateName();
+            if (which.object)
+                which.object->InvalidateFigure();
+        },
+        [this] { RedrawConstraintViews(*this); });
 }
 
 bool OneTargetConstraint::ChooseTargetObject(ConstraintTarget& which, int objectCombo,

@@ -8,6 +8,7 @@
 #include "choreography/Chor.h"
 #include "foundation/ApplicationSeam.h"
 #include "foundation/CommandModes.h"
+#include "foundation/PageEdit.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/Path.h"
@@ -129,15 +130,18 @@ int PathConstraint::HandleCommand(int id, int notificationCode) {
         VeskObject* first = FirstPathOf(model);
         if (!first)
             return 1;
-        path = static_cast<Path*>(first);
-        foundAtDeletion = TargetDeletionCount();
-        objectName = model->GetName();
-        pathName = first->GetName();
-        ListPaths(first, first);
-        UpdateName();
-        model->InvalidateFigure();
-        RedrawConstraintViews(*this);
-        SetModified();
+        EditFromPage(
+            *this,
+            [&] {
+                path = static_cast<Path*>(first);
+                foundAtDeletion = TargetDeletionCount();
+                objectName = model->GetName();
+                pathName = first->GetName();
+                ListPaths(first, first);
+                UpdateName();
+                model->InvalidateFigure();
+            },
+            [this] { RedrawConstraintViews(*this); });
         GetApplicationSeam().SetCommandMode(kCommandModeEdit);
         return 1;
     }
@@ -156,15 +160,17 @@ int PathConstraint::HandleCommand(int id, int notificationCode) {
         }
         if (GetPropertyDialog().GetCurSel(kConstraintTargetBoneCombo) < 0)
             return 1;
-        if (chosen && model) {
-            path = static_cast<Path*>(chosen);
-            foundAtDeletion = TargetDeletionCount();
-            pathName = chosen->GetName();
-            UpdateName();
-            model->InvalidateFigure();
-            SetModified();
-            RedrawConstraintViews(*this);
-        }
+        if (chosen && model)
+            EditFromPage(
+                *this,
+                [&] {
+                    path = static_cast<Path*>(chosen);
+                    foundAtDeletion = TargetDeletionCount();
+                    pathName = chosen->GetName();
+                    UpdateName();
+                    model->InvalidateFigure();
+                },
+                [this] { RedrawConstraintViews(*this); });
         GetApplicationSeam().SetCommandMode(kCommandModeEdit);
         return 1;
     }
@@ -182,9 +188,9 @@ int PathConstraint::HandleCommand(int id, int notificationCode) {
         }
         return 1;
     case kPathTranslateOnlyBox:
-        options ^= kPathTranslateOnly;
         // The flag is saved with the action: an unmarked action file would not be written.
-        SetModified();
+        EditFromPage(
+            *this, [this] { options ^= kPathTranslateOnly; }, [] {});
         return 1;
     case kConstraintPickButton:
         TogglePickMode(kCommandModePickPath);

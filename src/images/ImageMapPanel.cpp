@@ -1,6 +1,7 @@
 // Decals, environment maps and rotoscopes on the property panel: the General page (name, file,
 // kind, strength, transparent colour, gamma and caching, a thumbnail of the image), the Position
 // page of the placed images and the Sequence page, which shows the sequence and applies nothing.
+#include "foundation/PageEdit.h"
 #include "foundation/StringMessages.h"
 #include "images/Bitmap.h"
 #include "images/ImageBuffer.h"
@@ -230,23 +231,28 @@ int Bitmap::HandleCommand(int id, int notificationCode) {
     if (notificationCode != kNotifyTextChange)
         return 1;
     const float value = TypedNumber(id);
-    switch (id) {
-    case kControlTop:
-        cornerA.y = value;
-        break;
-    case kControlLeft:
-        cornerA.x = value;
-        break;
-    case kControlRight:
-        cornerB.x = value;
-        break;
-    default:
-        cornerB.y = value;
-        break;
-    }
-    FillPropertyPanel(-1);
-    SetModified();
-    RedrawViewsOfMap(*this);
+    EditFromPage(
+        *this,
+        [&] {
+            switch (id) {
+            case kControlTop:
+                cornerA.y = value;
+                break;
+            case kControlLeft:
+                cornerA.x = value;
+                break;
+            case kControlRight:
+                cornerB.x = value;
+                break;
+            default:
+                cornerB.y = value;
+                break;
+            }
+        },
+        [this] {
+            FillPropertyPanel(-1);
+            RedrawViewsOfMap(*this);
+        });
     return 1;
 }
 
@@ -291,24 +297,30 @@ int Surface::HandleGeneralPage(int id, int notificationCode) {
     PropertyDialogHost& panel = GetPropertyDialog();
     switch (id) {
     case kControlMapType:
-        mapType = static_cast<std::uint8_t>(std::max(0, panel.GetCurSel(id)));
-        SetModified();
+        EditFromPage(
+            *this, [&] { mapType = static_cast<std::uint8_t>(std::max(0, panel.GetCurSel(id))); },
+            [] {});
         return 1;
     case kControlMapValue:
         if (notificationCode != kNotifyTextChange)
             return 1;
-        value = TypedNumber(id) / 100;
-        panel.SetItemFloat(id, value * 100);
-        SetModified();
+        EditFromPage(
+            *this, [&] { value = TypedNumber(id) / 100; },
+            [&] { panel.SetItemFloat(id, value * 100); });
         return 1;
-    case kControlSeeThrough:
-        if (panel.IsDlgButtonChecked(id))
-            mapFlags |= kSurfaceSeeThrough;
-        else
-            mapFlags &= ~kSurfaceSeeThrough;
-        PresentDecalChange(*this);
-        SetModified();
+    case kControlSeeThrough: {
+        const bool seeThrough = panel.IsDlgButtonChecked(id) != 0;
+        EditFromPage(
+            *this,
+            [&] {
+                if (seeThrough)
+                    mapFlags |= kSurfaceSeeThrough;
+                else
+                    mapFlags &= ~kSurfaceSeeThrough;
+            },
+            [this] { PresentDecalChange(*this); });
         return 1;
+    }
     case kControlBrowse: {
         String path;
         if (!AskForImageFile(path))
@@ -316,22 +328,27 @@ int Surface::HandleGeneralPage(int id, int notificationCode) {
         ImageBuffer* loaded = LoadChosenImage(path, sequence);
         if (!loaded)
             return 1;
-        SetName(path);
-        TakeImage(loaded);
-        // Made again from the new image when next drawn.
-        if (displayBitmap)
-            DeleteDisplayBitmap();
-        FillPropertyPanel(-1);
-        PresentDecalChange(*this);
-        SetModified();
+        EditFromPage(
+            *this,
+            [&] {
+                SetName(path);
+                TakeImage(loaded);
+                // Made again from the new image when next drawn.
+                if (displayBitmap)
+                    DeleteDisplayBitmap();
+            },
+            [this] {
+                FillPropertyPanel(-1);
+                PresentDecalChange(*this);
+            });
         return 1;
     }
     case kControlTransparentColor:
         if (!IsImageUsable(image))
             return 1;
-        image->SetTransparentColor(panel.GetWellColor(id));
-        PresentDecalChange(*this);
-        SetModified();
+        EditFromPage(
+            *this, [&] { image->SetTransparentColor(panel.GetWellColor(id)); },
+            [this] { PresentDecalChange(*this); });
         return 1;
     case kControlGamma:
         if (notificationCode != kNotifyTextChange)
@@ -342,9 +359,8 @@ int Surface::HandleGeneralPage(int id, int notificationCode) {
             FillPropertyPanel(-1);
         return 1;
     case kControlCached:
-        TakeCachedBox(image);
-        PresentDecalChange(*this);
-        SetModified();
+        EditFromPage(
+            *this, [this] { TakeCachedBox(image); }, [this] { PresentDecalChange(*this); });
         return 1;
     default:
         return 0;
@@ -387,31 +403,28 @@ int Reflect::HandleCommand(int id, int notificationCode) {
     PropertyDialogHost& panel = GetPropertyDialog();
     switch (id) {
     case kControlMapType:
-        mapType = static_cast<std::uint8_t>(std::max(0, panel.GetCurSel(id)));
-        SetModified();
+        EditFromPage(
+            *this, [&] { mapType = static_cast<std::uint8_t>(std::max(0, panel.GetCurSel(id))); },
+            [] {});
         break;
     case kControlMapValue:
-        if (notificationCode == kNotifyTextChange) {
-            value = TypedNumber(id) / 100;
-            panel.SetItemFloat(id, value * 100);
-            SetModified();
-        }
+        if (notificationCode == kNotifyTextChange)
+            EditFromPage(
+                *this, [&] { value = TypedNumber(id) / 100; },
+                [&] { panel.SetItemFloat(id, value * 100); });
         break;
     case kControlBrowse: {
         // The image stays the one loaded before until the map is next read from its file.
         String path;
-        if (AskForImageFile(path)) {
-            SetName(path);
-            SetModified();
-            FillPropertyPanel(-1);
-        }
+        if (AskForImageFile(path))
+            EditFromPage(
+                *this, [&] { SetName(path); }, [this] { FillPropertyPanel(-1); });
         break;
     }
     case kControlTransparentColor:
-        if (IsImageUsable(image)) {
-            image->SetTransparentColor(panel.GetWellColor(id));
-            SetModified();
-        }
+        if (IsImageUsable(image))
+            EditFromPage(
+                *this, [&] { image->SetTransparentColor(panel.GetWellColor(id)); }, [] {});
         break;
     case kControlGamma:
         if (notificationCode == kNotifyTextChange) {
@@ -422,8 +435,8 @@ int Reflect::HandleCommand(int id, int notificationCode) {
         }
         break;
     case kControlCached:
-        TakeCachedBox(image);
-        SetModified();
+        EditFromPage(
+            *this, [this] { TakeCachedBox(image); }, [] {});
         break;
     default:
         return VeskObject::HandleCommand(id, notificationCode);
@@ -483,45 +496,52 @@ int Rotoscope::HandleCommand(int id, int notificationCode) {
     };
     switch (id) {
     case kControlViewList:
-        viewKind = static_cast<std::int16_t>(std::max(0, panel.GetCurSel(id)));
-        SetModified();
-        RedrawViewsOfMap(*this);
+        EditFromPage(
+            *this, [&] { viewKind = static_cast<std::int16_t>(std::max(0, panel.GetCurSel(id))); },
+            [this] { RedrawViewsOfMap(*this); });
         break;
     case kControlVisible:
-        setBit(kRotoscopeVisible);
-        SetModified();
-        RedrawViewsOfMap(*this);
+        EditFromPage(
+            *this, [&] { setBit(kRotoscopeVisible); }, [this] { RedrawViewsOfMap(*this); });
         break;
     case kControlPickable:
-        setBit(kRotoscopePickable);
-        SetModified();
+        EditFromPage(
+            *this, [&] { setBit(kRotoscopePickable); }, [] {});
         break;
     case kControlFrontProjection:
-        setBit(kRotoscopeFrontProjection);
-        SetModified();
+        EditFromPage(
+            *this, [&] { setBit(kRotoscopeFrontProjection); }, [] {});
         break;
     case kControlBrowse: {
         String path;
         ImageBuffer* loaded = AskForImageFile(path) ? LoadChosenImage(path, sequence) : nullptr;
         if (!loaded)
             break;
-        SetName(path);
-        image = loaded;
-        if (displayBitmap)
-            DeleteDisplayBitmap();
-        FillPropertyPanel(-1);
-        SetModified();
-        RedrawViewsOfMap(*this);
+        EditFromPage(
+            *this,
+            [&] {
+                SetName(path);
+                image = loaded;
+                if (displayBitmap)
+                    DeleteDisplayBitmap();
+            },
+            [this] {
+                FillPropertyPanel(-1);
+                RedrawViewsOfMap(*this);
+            });
         break;
     }
     case kControlTransparentColor:
         if (!IsImageUsable(image))
             break;
-        image->SetTransparentColor(panel.GetWellColor(id));
-        SetModified();
-        if (displayBitmap)
-            DeleteDisplayBitmap();
-        RedrawViewsOfMap(*this);
+        EditFromPage(
+            *this,
+            [&] {
+                image->SetTransparentColor(panel.GetWellColor(id));
+                if (displayBitmap)
+                    DeleteDisplayBitmap();
+            },
+            [this] { RedrawViewsOfMap(*this); });
         break;
     case kControlGamma:
         if (notificationCode != kNotifyTextChange)
@@ -532,9 +552,8 @@ int Rotoscope::HandleCommand(int id, int notificationCode) {
             FillPropertyPanel(-1);
         break;
     case kControlCached:
-        TakeCachedBox(image);
-        SetModified();
-        Update();
+        EditFromPage(
+            *this, [this] { TakeCachedBox(image); }, [this] { Update(); });
         break;
     default:
         // The Position page's edits are the placed image's.

@@ -5,6 +5,7 @@
 
 #include "choreography/ScriptObject.h"
 #include "foundation/Angles.h"
+#include "foundation/PageEdit.h"
 #include "model/Bone.h"
 #include "model/CacheInstances.h"
 #include "model/Figure.h"
@@ -150,39 +151,48 @@ int BoneCache::HandleCommand(int id, int notificationCode) {
                                                 : kDrawModeCurved;
         if (shift) {
             SetDisplayFlagsRecursive(this, mode, false);
+            RedrawViewsShowing(*this);
         } else {
-            SetDrawMode(mode);
-            if (SegmentCache* segment = AsSegmentCache())
-                segment->SetPatchDrawMode(mode);
-            SetModified();
+            EditFromPage(
+                *this,
+                [&] {
+                    SetDrawMode(mode);
+                    if (SegmentCache* segment = AsSegmentCache())
+                        segment->SetPatchDrawMode(mode);
+                },
+                [this] { RedrawViewsShowing(*this); });
         }
-        RedrawViewsShowing(*this);
         return 1;
     }
     case kControlWireframe:
         if (shift) {
             SetDisplayFlagsRecursive(this, 6, false);
+            RedrawViewsShowing(*this);
         } else {
-            TakeCheckState(*this, id, kBoneWireframe);
-            SetModified();
+            EditFromPage(
+                *this, [&] { TakeCheckState(*this, id, kBoneWireframe); },
+                [this] { RedrawViewsShowing(*this); });
         }
-        RedrawViewsShowing(*this);
         return 1;
     case kControlShaded:
         if (shift) {
             SetDisplayFlagsRecursive(this, 5, false);
+            RedrawViewsShowing(*this);
         } else {
-            TakeCheckState(*this, id, kBoneShaded);
-            if (SegmentCache* segment = AsSegmentCache())
-                segment->SetPatchDrawMode((boneFlags & kBoneShaded) ? kPatchModeShaded
-                                                                    : kPatchModeNotShaded);
-            SetModified();
+            EditFromPage(
+                *this,
+                [&] {
+                    TakeCheckState(*this, id, kBoneShaded);
+                    if (SegmentCache* segment = AsSegmentCache())
+                        segment->SetPatchDrawMode((boneFlags & kBoneShaded) ? kPatchModeShaded
+                                                                            : kPatchModeNotShaded);
+                },
+                [this] { RedrawViewsShowing(*this); });
         }
-        RedrawViewsShowing(*this);
         return 1;
     case kControlHideBone:
-        TakeCheckState(*this, id, kBoneHidden);
-        SetModified();
+        EditFromPage(
+            *this, [&] { TakeCheckState(*this, id, kBoneHidden); }, [] {});
         return 1;
     case kControlAttached:
         SetAttached(GetPropertyDialog().IsDlgButtonChecked(id) != 0);
@@ -229,13 +239,18 @@ void SetCoordinateFromEdit(BoneCache& definition, int controlId) {
     const Vec3 rollDirection = UnitOrAsIs(definition.rollHandle - definition.pivot);
     float value = 0;
     GetPropertyDialog().GetItemFloat(controlId, value);
-    (definition.*edit->joint).*edit->component = value;
-    definition.PlaceRollHandle(oldDirection, rollDirection);
-    definition.UpdateJointsInDocuments(edit->joint == &BoneCache::pivot ? 0 : 1);
-    definition.SetModified();
-    // The views draw from the frames made again, not from those of the old joints.
-    definition.AfterJointsMoved();
-    RefreshViewsOfDefinition(definition);
+    EditFromPage(
+        definition,
+        [&] {
+            (definition.*edit->joint).*edit->component = value;
+            definition.PlaceRollHandle(oldDirection, rollDirection);
+            definition.UpdateJointsInDocuments(edit->joint == &BoneCache::pivot ? 0 : 1);
+        },
+        [&] {
+            // The views draw from the frames made again, not from those of the old joints.
+            definition.AfterJointsMoved();
+            RefreshViewsOfDefinition(definition);
+        });
 }
 
 } // namespace
@@ -290,17 +305,22 @@ void BoneCache::ApplyRoll() {
     float degrees = 0;
     GetPropertyDialog().GetItemFloat(kControlRoll, degrees);
     const Matrix34 turn = RotationZ(-degrees / kDegreesPerRadian);
-    const Vec3 inBoneFrame = baseMatrix.TransformPoint(rollHandle);
-    rollHandle = baseMatrix.InverseRigid().TransformPoint(turn.TransformPoint(inBoneFrame));
-    Bone::ComputeBaseOrientation(*this);
-    if (owner)
-        for (InstanceLink* link = owner->instances; link; link = link->next)
-            if (Bone* bone = link->instance ? link->instance->FindByCache(this) : nullptr)
-                bone->restMatrix = baseMatrix.InverseRigid();
-    ShowRoll(0);
-    RefreshViewsOfDefinition(*this);
-    SetModified();
-    MarkCacheInstancesChanged(ModelOf(*this));
+    EditFromPage(
+        *this,
+        [&] {
+            const Vec3 inBoneFrame = baseMatrix.TransformPoint(rollHandle);
+            rollHandle = baseMatrix.InverseRigid().TransformPoint(turn.TransformPoint(inBoneFrame));
+            Bone::ComputeBaseOrientation(*this);
+            if (owner)
+                for (InstanceLink* link = owner->instances; link; link = link->next)
+                    if (Bone* bone = link->instance ? link->instance->FindByCache(this) : nullptr)
+                        bone->restMatrix = baseMatrix.InverseRigid();
+        },
+        [this] {
+            ShowRoll(0);
+            RefreshViewsOfDefinition(*this);
+            MarkCacheInstancesChanged(ModelOf(*this));
+        });
 }
 
 void BoneCache::ShowRoll(int degrees) {
@@ -312,35 +332,43 @@ void BoneCache::ShowRoll(int degrees) {
 }
 
 void BoneCache::SetAttached(bool attached) {
-    if (attached) {
-        if (const auto* parent = dynamic_cast<const BoneCache*>(GetParent()))
-            pivot = parent->end;
-        boneFlags |= kBoneChained;
-    } else {
-        boneFlags &= ~kBoneChained;
-    }
-    AfterJointsMoved();
-    PrepareInstanceChains(this);
-    SetModified();
-    if (attached)
-        RefreshViewsOfDefinition(*this);
+    EditFromPage(
+        *this,
+        [&] {
+            if (attached) {
+                if (const auto* parent = dynamic_cast<const BoneCache*>(GetParent()))
+                    pivot = parent->end;
+                boneFlags |= kBoneChained;
+            } else {
+                boneFlags &= ~kBoneChained;
+            }
+            AfterJointsMoved();
+            PrepareInstanceChains(this);
+        },
+        [&] {
+            if (attached)
+                RefreshViewsOfDefinition(*this);
+        });
 }
 
 void BoneCache::TakeWellColor() {
-    SetColor(GetPropertyDialog().GetWellColor(kControlBoneColor));
-    WorkspaceHost& workspace = Host().Workspace();
-    if (FigureCache* model = ModelOf(*this)) {
-        for (Figure* figure : model->FigureInstances()) {
-            Bone* bone = figure->FindByCache(this);
-            if (!bone || workspace.DocumentsShowing(*figure).empty())
-                continue;
-            boundInstance = bone;
-            workspace.RequestViewsOfObject(*bone, WorkspaceHost::ViewRequest::RenderObject);
-            if (AsSegmentCache())
-                workspace.NotifyBonesModeViews(*this);
-        }
-    }
-    SetModified();
+    EditFromPage(
+        *this, [this] { SetColor(GetPropertyDialog().GetWellColor(kControlBoneColor)); },
+        [this] {
+            WorkspaceHost& workspace = Host().Workspace();
+            FigureCache* model = ModelOf(*this);
+            if (!model)
+                return;
+            for (Figure* figure : model->FigureInstances()) {
+                Bone* bone = figure->FindByCache(this);
+                if (!bone || workspace.DocumentsShowing(*figure).empty())
+                    continue;
+                boundInstance = bone;
+                workspace.RequestViewsOfObject(*bone, WorkspaceHost::ViewRequest::RenderObject);
+                if (AsSegmentCache())
+                    workspace.NotifyBonesModeViews(*this);
+            }
+        });
 }
 
 BoneCache* BoneCache::SetDisplayFlagsRecursive(BoneCache* cache, int code, bool siblings) {

@@ -8,6 +8,7 @@
 #include "foundation/FileDialogs.h"
 #include "foundation/IconButton.h"
 #include "foundation/IconImage.h"
+#include "foundation/PageEdit.h"
 #include "foundation/StringMessages.h"
 #include "images/ImageMapImport.h"
 #include "materials/SurfacePanelControls.h"
@@ -211,14 +212,12 @@ int FigureCache::HandleCommand(int id, int notificationCode) {
         GetPropertyDialog().SetItemInt(kControlPatchCount, patches.count);
         return 1;
     case kControlSeparateFile:
-        ClearEmbedded();
-        SetModified();
-        FillPropertyPanel(-1);
+        EditFromPage(
+            *this, [this] { ClearEmbedded(); }, [this] { FillPropertyPanel(-1); });
         return 1;
     case kControlEmbed:
-        SetEmbedded();
-        SetModified();
-        FillPropertyPanel(-1);
+        EditFromPage(
+            *this, [this] { SetEmbedded(); }, [this] { FillPropertyPanel(-1); });
         return 1;
     case kControlAscii:
     case kControlBinary:
@@ -228,11 +227,15 @@ int FigureCache::HandleCommand(int id, int notificationCode) {
     case kControlPoseToClearWith: {
         const int index = GetPropertyDialog().GetCurSel(id);
         const std::vector<PoseCache*> poses = PosesInOrder(*this);
-        if (index <= 0 || index > static_cast<int>(poses.size()))
-            poseToClearWith = String();
-        else
-            poseToClearWith = poses[static_cast<std::size_t>(index - 1)]->GetName();
-        SetModified();
+        EditFromPage(
+            *this,
+            [&] {
+                if (index <= 0 || index > static_cast<int>(poses.size()))
+                    poseToClearWith = String();
+                else
+                    poseToClearWith = poses[static_cast<std::size_t>(index - 1)]->GetName();
+            },
+            [] {});
         return 1;
     }
     case kControlBrowse: {

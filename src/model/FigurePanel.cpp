@@ -2,6 +2,7 @@
 // what a placed model stands for when documents are searched for an object.
 #include "model/Figure.h"
 
+#include "foundation/PageEdit.h"
 #include "model/FigureCache.h"
 #include "model/TypeCodes.h"
 #include "platform/HostServices.h"
@@ -117,31 +118,44 @@ int Figure::HandleCommand(int id, int notificationCode) {
     // The page's own controls come first: the placed object keys itself for any id it does not
     // know, and these are no keyed values. Each is saved with the scene, so each marks it.
     if (const PanelRenderSwitch* entry = FindPanelRenderSwitch(id)) {
-        if (GetPropertyDialog().IsDlgButtonChecked(id))
-            renderFlags |= entry->bit;
-        else
-            renderFlags &= ~entry->bit;
-        SetModified();
+        const bool checked = GetPropertyDialog().IsDlgButtonChecked(id) != 0;
+        EditFromPage(
+            *this,
+            [&] {
+                if (checked)
+                    renderFlags |= entry->bit;
+                else
+                    renderFlags &= ~entry->bit;
+            },
+            [] {});
         return 1;
     }
     switch (id) {
     case kPlacedControlBound:
     case kPlacedControlVector:
     case kPlacedControlCurved:
-        scriptFlags = (scriptFlags & ~kScriptDrawModeMask) |
-                      (static_cast<std::uint32_t>(PlacedDrawModeOfControl(id)) << 1);
-        SetModified();
-        RedrawViewsOfPlacedModel(*this);
+        EditFromPage(
+            *this,
+            [&] {
+                scriptFlags = (scriptFlags & ~kScriptDrawModeMask) |
+                              (static_cast<std::uint32_t>(PlacedDrawModeOfControl(id)) << 1);
+            },
+            [&] { RedrawViewsOfPlacedModel(*this); });
         return 1;
     case kPlacedControlOverride: {
         const bool override = GetPropertyDialog().IsDlgButtonChecked(id) != 0;
-        if (override)
-            scriptFlags |= kScriptOverridesDrawing;
-        else
-            scriptFlags &= ~kScriptOverridesDrawing;
-        SetModified();
-        EnablePlacedDrawModeControls(GetPropertyDialog(), override);
-        RedrawViewsOfPlacedModel(*this);
+        EditFromPage(
+            *this,
+            [&] {
+                if (override)
+                    scriptFlags |= kScriptOverridesDrawing;
+                else
+                    scriptFlags &= ~kScriptOverridesDrawing;
+            },
+            [&] {
+                EnablePlacedDrawModeControls(GetPropertyDialog(), override);
+                RedrawViewsOfPlacedModel(*this);
+            });
         return 1;
     }
     case kPlacedControlShortcutTo:

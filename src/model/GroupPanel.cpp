@@ -3,6 +3,7 @@
 // Attributes page (the group's own surface), and the running values the drags show there.
 #include "model/GroupObject.h"
 
+#include "foundation/PageEdit.h"
 #include "foundation/StringMessages.h"
 #include "materials/SurfaceAttributes.h"
 #include "model/ControlPoint.h"
@@ -299,22 +300,31 @@ void GroupObject::FlipZ() {
     RedrawViewsOfGroup(*this);
 }
 
+// The group's attributes are saved with its model: giving or taking them marks it.
 void GroupObject::ToggleAttributes() {
-    if (surfaceAttributes) {
-        if (ShowMessage(kRemoveAttributesQuestion, kMessageYesNo) == kAnswerYes) {
+    const bool kept =
+        surfaceAttributes && ShowMessage(kRemoveAttributesQuestion, kMessageYesNo) != kAnswerYes;
+    const auto toggle = [this] {
+        if (surfaceAttributes) {
             delete surfaceAttributes;
             surfaceAttributes = nullptr;
+        } else {
+            surfaceAttributes = new SurfaceAttributes;
+            surfaceAttributes->flags = kNewGroupAttributeValues;
         }
-    } else {
-        surfaceAttributes = new SurfaceAttributes;
-        surfaceAttributes->flags = kNewGroupAttributeValues;
-    }
-    if (FigureCache* model = ModelOfGroup(*this))
-        model->AssignGroupAttributes();
-    RedrawShadedViewsOfGroup(*this);
-    InitPropertyPage(kAttributesPage);
-    FillPropertyPanel(kAttributesPage);
-    UpdateTreeIcon();
+    };
+    const auto show = [this] {
+        if (FigureCache* model = ModelOfGroup(*this))
+            model->AssignGroupAttributes();
+        RedrawShadedViewsOfGroup(*this);
+        InitPropertyPage(kAttributesPage);
+        FillPropertyPanel(kAttributesPage);
+        UpdateTreeIcon();
+    };
+    if (kept)
+        show();
+    else
+        EditFromPage(*this, toggle, show);
 }
 
 void GroupObject::MoveByPanel(const Vec3& offset) {

@@ -3,6 +3,7 @@
 #include "model/SegmentCache.h"
 
 #include "choreography/ScriptObject.h"
+#include "foundation/PageEdit.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/ProjectTree.h"
 #include "model/ControlPoint.h"
@@ -73,18 +74,23 @@ int SegmentCache::HandleCommand(int id, int notificationCode) {
     switch (id) {
     case kControlBooleanCutter: {
         FigureCache* model = GetModel();
-        if (GetPropertyDialog().IsDlgButtonChecked(id)) {
-            options |= kSegmentBooleanCutter;
-            if (model)
-                model->modelFlags |= kModelHasBooleans;
-        } else {
-            options &= ~kSegmentBooleanCutter;
-            if (model) {
-                model->modelFlags &= ~kModelHasBooleans;
-                model->UpdateHasBooleans();
-            }
-        }
-        SetModified();
+        const bool cutter = GetPropertyDialog().IsDlgButtonChecked(id) != 0;
+        EditFromPage(
+            *this,
+            [&] {
+                if (cutter) {
+                    options |= kSegmentBooleanCutter;
+                    if (model)
+                        model->modelFlags |= kModelHasBooleans;
+                } else {
+                    options &= ~kSegmentBooleanCutter;
+                    if (model) {
+                        model->modelFlags &= ~kModelHasBooleans;
+                        model->UpdateHasBooleans();
+                    }
+                }
+            },
+            [] {});
         return 1;
     }
     case kCommandSelectControlPoints:

@@ -18,6 +18,7 @@
 #include "materials/MaterialCacheContainer.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
+#include "model/GroupObject.h"
 #include "model/ObjectCacheContainer.h"
 #include "model/SegmentCache.h"
 #include "platform/Profile.h"
@@ -146,6 +147,23 @@ TEST_F(ModelPagesTest, APlacedModelsSwitchesMarkTheSceneAndTheOverrideEnablesThe
     Click(1371);
     for (int id : {1169, 1170, 1171, 1361, 1362})
         EXPECT_FALSE(Control(id)->isEnabled()) << id;
+}
+
+// A group's colour is saved in its model's file: the box that gives the group one marks it.
+TEST_F(ModelPagesTest, AGroupsHasColorBoxMarksItsModel) {
+    GroupObject* top = nullptr;
+    for (VeskObject* child = box->GetFirstChild(); child; child = child->GetNextSibling())
+        if (auto* group = dynamic_cast<GroupObject*>(child); group && !top)
+            top = group;
+    ASSERT_NE(top, nullptr);
+    delete top->surfaceAttributes;
+    top->surfaceAttributes = nullptr;
+    box->ClearModified();
+    top->ClearModified();
+    ShowPage(top, GroupObject::kAttributesPage);
+    Click(1390);
+    EXPECT_NE(top->surfaceAttributes, nullptr);
+    EXPECT_TRUE(box->IsSubtreeModified());
 }
 
 // Deep enough that no page is wide enough for it.
