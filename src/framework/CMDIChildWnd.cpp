@@ -35,6 +35,9 @@ CMDIChildWnd::CMDIChildWnd() {
 }
 
 CMDIChildWnd::~CMDIChildWnd() {
+    // The window's own state changes, which the toolkit still signals as it takes the window
+    // down, no longer reach this part of it.
+    QObject::disconnect(this, nullptr, this, nullptr);
     // The view's window is ours as a child widget; the view deletes it first.
     if (QWidget* window = view_ ? view_->GetWidget() : widget())
         QObject::disconnect(window, nullptr, this, nullptr);
