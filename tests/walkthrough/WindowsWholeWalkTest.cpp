@@ -157,13 +157,8 @@ TEST(WindowsWholeWalkTest, PropertiesFromAnObjectsMenuAndAViewsMenuShowAClosedPa
     }
 }
 
-TEST(WindowsWholeWalkTest, CascadedWindowsKeepAUsableSizeAndLeaveNothingBehind) {
-    Walk walk("cascade", {"{files}/Studio.prj"});
-    if (!walk.SkipReason().empty())
-        GTEST_SKIP() << walk.SkipReason();
-    ASSERT_TRUE(walk.Started());
-
-    walk.Step("open Box, Lift and Stage");
+// The example project's model, action and scene opened from the tree, each in its window.
+void OpenBoxLiftAndStage(Walk& walk) {
     ASSERT_TRUE(walk.Click("tree", "Studio/Objects") && walk.Key("Right"));
     ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Objects/Box"));
     ASSERT_TRUE(walk.View("Box"));
@@ -172,6 +167,16 @@ TEST(WindowsWholeWalkTest, CascadedWindowsKeepAUsableSizeAndLeaveNothingBehind) 
     ASSERT_TRUE(walk.View("Lift"));
     ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Stage"));
     ASSERT_TRUE(walk.View("Stage"));
+}
+
+TEST(WindowsWholeWalkTest, CascadedWindowsKeepAUsableSizeAndLeaveNothingBehind) {
+    Walk walk("cascade", {"{files}/Studio.prj"});
+    if (!walk.SkipReason().empty())
+        GTEST_SKIP() << walk.SkipReason();
+    ASSERT_TRUE(walk.Started());
+
+    walk.Step("open Box, Lift and Stage");
+    ASSERT_NO_FATAL_FAILURE(OpenBoxLiftAndStage(walk));
 
     walk.Step("the workbook off, tile, then cascade");
     ASSERT_TRUE(walk.Menu("View/Workbook"));
@@ -259,14 +264,7 @@ TEST(WindowsWholeWalkTest, AMaximisedTiledWindowPaintsAllOfItsNewSize) {
     ASSERT_TRUE(walk.Started());
 
     walk.Step("open Box, Lift and Stage; the workbook off, tile");
-    ASSERT_TRUE(walk.Click("tree", "Studio/Objects") && walk.Key("Right"));
-    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Objects/Box"));
-    ASSERT_TRUE(walk.View("Box"));
-    ASSERT_TRUE(walk.Click("tree", "Studio/Actions") && walk.Key("Right"));
-    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Actions/Lift"));
-    ASSERT_TRUE(walk.View("Lift"));
-    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Stage"));
-    ASSERT_TRUE(walk.View("Stage"));
+    ASSERT_NO_FATAL_FAILURE(OpenBoxLiftAndStage(walk));
     ASSERT_TRUE(walk.Menu("View/Workbook"));
     ASSERT_TRUE(walk.Menu("Window/Tile"));
     walk.Picture();
