@@ -85,6 +85,17 @@ float TypedValue(int id) {
     return value;
 }
 
+// The views a typed value shows in: the fog distance in the object's views, the global
+// ambiance in its shaded ones, any other value where `otherwise` redraws it.
+template <class Otherwise> void RedrawAfterValue(VeskObject& object, int id, Otherwise otherwise) {
+    if (id == kControlFogDistance)
+        RedrawObjectViews(object);
+    else if (id == kControlGlobalAmbiance)
+        RedrawShadedObjectViews(object);
+    else
+        otherwise();
+}
+
 } // namespace
 
 const PropertyPageEntry* CameraCache::GetPropertyPages() const {
@@ -161,14 +172,7 @@ int CameraCache::HandleCommand(int id, int notificationCode) {
                                                  : &globalAmbiance;
     EditFromPage(
         *this, [&] { *field = value; },
-        [&] {
-            if (id == kControlFogDistance)
-                RedrawObjectViews(*this);
-            else if (id == kControlGlobalAmbiance)
-                RedrawShadedObjectViews(*this);
-            else
-                UpdateInstances();
-        });
+        [&] { RedrawAfterValue(*this, id, [this] { UpdateInstances(); }); });
     return 1;
 }
 
@@ -263,13 +267,6 @@ int Camera::HandleCommand(int id, int notificationCode) {
                     keyed->SetItemKey(edit.item, time, value);
             }
         },
-        [&] {
-            if (id == kControlFogDistance)
-                RedrawObjectViews(*this);
-            else if (id == kControlGlobalAmbiance)
-                RedrawShadedObjectViews(*this);
-            else
-                RefreshViewsAfterKey(*this);
-        });
+        [&] { RedrawAfterValue(*this, id, [this] { RefreshViewsAfterKey(*this); }); });
     return 1;
 }
