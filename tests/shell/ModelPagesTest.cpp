@@ -57,6 +57,14 @@ protected:
         ASSERT_NE(box, nullptr);
     }
 
+    // The box's first group; null when it has none.
+    GroupObject* FirstGroup() const {
+        for (VeskObject* child = box->GetFirstChild(); child; child = child->GetNextSibling())
+            if (auto* group = dynamic_cast<GroupObject*>(child))
+                return group;
+        return nullptr;
+    }
+
     FigureCache* box = nullptr;
 };
 
@@ -155,10 +163,7 @@ TEST_F(ModelPagesTest, APlacedModelsSwitchesMarkTheSceneAndTheOverrideEnablesThe
 
 // A group's colour is saved in its model's file: the box that gives the group one marks it.
 TEST_F(ModelPagesTest, AGroupsHasColorBoxMarksItsModel) {
-    GroupObject* top = nullptr;
-    for (VeskObject* child = box->GetFirstChild(); child; child = child->GetNextSibling())
-        if (auto* group = dynamic_cast<GroupObject*>(child); group && !top)
-            top = group;
+    GroupObject* top = FirstGroup();
     ASSERT_NE(top, nullptr);
     delete top->surfaceAttributes;
     top->surfaceAttributes = nullptr;
@@ -174,10 +179,7 @@ TEST_F(ModelPagesTest, AGroupsHasColorBoxMarksItsModel) {
 // as it was, the option that is on chosen again or the colour it has picked again leave the
 // owner unmodified.
 TEST_F(ModelPagesTest, ASurfaceBoxMarksItsOwnerOnlyWhenItChangesAValue) {
-    GroupObject* top = nullptr;
-    for (VeskObject* child = box->GetFirstChild(); child; child = child->GetNextSibling())
-        if (auto* group = dynamic_cast<GroupObject*>(child); group && !top)
-            top = group;
+    GroupObject* top = FirstGroup();
     ASSERT_NE(top, nullptr);
     if (!top->surfaceAttributes)
         top->surfaceAttributes = new SurfaceAttributes;
