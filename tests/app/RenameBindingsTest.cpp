@@ -15,11 +15,14 @@
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "materials/MaterialCache.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
 #include "model/TypeCodes.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,6 +193,106 @@ TEST_F(OpenedCastTest, ARenamedChannelBindsByItsNewNameAtOnce) {
     EXPECT_EQ(bone->channel, nullptr);
     channel->Rename("Bone2");
     EXPECT_EQ(bone->channel, channel);
+}
+
+// ---- an action that no scene places: which model's bone names it keeps
+
+const std::string kBendOnBody = "[ACTIONSHORTCUT]\r\nName=Shortcut to Bend\r\nShortcutTo=Bend\r\n"
+                                "ActionSequence=1 30 1 30\r\nUseStride=FALSE\r\n"
+                                "Overlapping=FALSE\r\n[ENDACTIONSHORTCUT]\r\n";
+const std::string kBodyPlaced = "Name=Shortcut to Body\r\nShortcutTo=Body.mdl\r\n";
+const std::string kBodyInProject = "[FIGURE]\r\nName=Body.mdl\r\n[ENDFIGURE]\r\n";
+
+void ReplaceInFile(const fs::path& path, const std::string& text, const std::string& by) {
+    std::string bytes = ReadWholeFile(path);
+    const std::size_t at = bytes.find(text);
+    ASSERT_NE(at, std::string::npos) << path;
+    WriteWholeFile(path, bytes.replace(at, text.size(), by));
+}
+
+// What an action window holds while it is open on a model: a scene of its own with the
+// model's figure, which the action plays.
+class ActionWindowScene {
+public:
+    ActionWindowScene(ActionCache& cache, FigureCache& model)
+        : scene_(Chor::ChorWithFlag(false)), action_(Action::ActionWithOwner(nullptr, &cache)) {
+        action_->SetParent(Figure::FigureFromCache(&model, scene_, true));
+    }
+    ~ActionWindowScene() {
+        delete action_;
+        delete scene_;
+    }
+
+private:
+    Chor* scene_;
+    Action* action_;
+};
+
+struct UnplacedCase {
+    const char* action;
+    // The cast's Bend taken out of the scene before the rename, and put back after the reopen.
+    bool unplaced;
+    // A copy of Body, with the same bones, in the project.
+    bool twin;
+    bool openOnBody;
+    // The model whose Bone2 is renamed.
+    const char* renamedIn;
+};
+
+const std::vector<UnplacedCase> kUnplacedCases = {
+    {"open on the model, another model with the bone too", true, true, true, "Body"},
+    {"closed and unplaced", true, false, false, "Body"},
+    {"placed with another model that has the bone too", false, true, false, "Twin"},
+};
+
+FigureCache* ModelTitled(Project& project, const char* title) {
+    return dynamic_cast<FigureCache*>(project.FindInTreeByTitle(title, kTypeFigureCache));
+}
+
+// Bend, played where the case places it, gives the frames it gave before the rename of Bone2.
+TEST(RenameBindingsTest, ARenamedBoneKeepsTheKeysOfTheActionsOfItsModelOnly) {
+    ScratchFolder scratch;
+    const std::vector<std::string> before =
+        RenderedFrames(CopyOfCast(scratch / "original"), scratch / "before");
+
+    for (const UnplacedCase& unplacedCase : kUnplacedCases) {
+        SCOPED_TRACE(unplacedCase.action);
+        const fs::path folder = scratch / unplacedCase.action;
+        const fs::path projectPath = CopyOfCast(folder);
+        if (unplacedCase.unplaced)
+            ReplaceInFile(folder / "Stage.cho", kBendOnBody, "");
+        if (unplacedCase.twin) {
+            fs::copy_file(folder / "Body.mdl", folder / "Twin.mdl");
+            ReplaceInFile(projectPath, kBodyInProject,
+                          kBodyInProject + "[FIGURE]\r\nName=Twin.mdl\r\n[ENDFIGURE]\r\n");
+        }
+        HeadlessHost& host = FreshHost();
+        Project* project = OpenProject(projectPath);
+        ASSERT_NE(project, nullptr);
+        auto* bend =
+            dynamic_cast<ActionCache*>(project->FindInTreeByTitle("Bend", ActionCache::kTypeId));
+        FigureCache* body = ModelTitled(*project, "Body");
+        FigureCache* renamedIn = ModelTitled(*project, unplacedCase.renamedIn);
+        ASSERT_TRUE(bend && body && renamedIn);
+        {
+            std::unique_ptr<ActionWindowScene> window;
+            if (unplacedCase.openOnBody)
+                window = std::make_unique<ActionWindowScene>(*bend, *body);
+            VeskObject* bone = renamedIn->GetFirstChild()->FindInTreeByTitle("Bone2", kTypeSegmentCache);
+            ASSERT_NE(bone, nullptr);
+            bone->Rename("Elbow");
+            ASSERT_STREQ(bone->GetName().CStr(), "Elbow");
+        }
+        EXPECT_TRUE(host.Messages().empty());
+        ASSERT_TRUE(project->SaveFile());
+        delete project;
+        if (unplacedCase.unplaced)
+            ReplaceInFile(folder / "Stage.cho", kBodyPlaced, kBodyPlaced + kBendOnBody);
+
+        const std::vector<std::string> after = RenderedFrames(projectPath, folder / "frames");
+        for (std::size_t frame = 0; frame < before.size(); ++frame)
+            EXPECT_TRUE(after[frame] == before[frame]) << "frame " << frame * 7 + 1;
+    }
 }
 
 } // namespace
