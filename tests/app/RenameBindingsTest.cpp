@@ -85,6 +85,13 @@ std::vector<std::string> RenderedFrames(const fs::path& project, const fs::path&
     return frames;
 }
 
+void ReplaceInFile(const fs::path& path, const std::string& text, const std::string& by) {
+    std::string bytes = ReadWholeFile(path);
+    const std::size_t at = bytes.find(text);
+    ASSERT_NE(at, std::string::npos) << path;
+    WriteWholeFile(path, bytes.replace(at, text.size(), by));
+}
+
 Project* OpenProject(const fs::path& path) {
     EXPECT_TRUE(OpenProjectFile(path.c_str()));
     return GetCurrentProject();
@@ -121,31 +128,46 @@ TEST(RenameBindingsTest, RenamedObjectsKeepEveryBindingThroughASave) {
     }
 }
 
+const std::string kWinkOnWinker =
+    "[DOPESHEETSHORTCUT]\r\nName=Shortcut to Wink\r\nShortcutTo=Wink.dps\r\n"
+    "ActionSequence=1 20 1 20\r\nOverlapping=FALSE\r\nDOPEOFFSET=0\r\nDOPESCALE=1\r\n"
+    "DOPETYPE=1\r\n[ENDDOPESHEETSHORTCUT]\r\n";
+const std::string kStageEnd = "[ENDFIGURESHORTCUT]\r\n[ENDCHORFILE]";
+
 // A pose renamed in the tree: the entries of a dope sheet in a file of its own that name it follow
-// it, and the sheet moves the model's points as it did.
+// it, and the sheet moves the model's points as it did: placed on the model, and placed nowhere
+// (taken out of the scene before the rename, put back after the reopen).
 TEST(RenameBindingsTest, ARenamedPoseKeepsTheDopeSheetEntriesThatNameIt) {
     ScratchFolder scratch;
-    const fs::path original = scratch / "original", renamed = scratch / "renamed";
-    for (const fs::path& folder : {original, renamed})
-        fs::copy(TestDataPath("app/reopen/DopeSheet"), folder, fs::copy_options::recursive);
+    const fs::path original = scratch / "original";
+    fs::copy(TestDataPath("app/reopen/DopeSheet"), original, fs::copy_options::recursive);
     const std::vector<std::string> before =
         RenderedFrames(original / "Studio.prj", scratch / "before");
 
-    HeadlessHost& host = FreshHost();
-    Project* project = OpenProject(renamed / "Studio.prj");
-    ASSERT_NE(project, nullptr);
-    VeskObject* pose = project->FindInTreeByTitle("Up", PoseCache::kTypeId);
-    ASSERT_NE(pose, nullptr);
-    pose->Rename("Raised");
-    EXPECT_TRUE(host.Messages().empty());
-    ASSERT_TRUE(project->SaveFile());
-    delete project;
+    for (const bool unplaced : {false, true}) {
+        SCOPED_TRACE(unplaced ? "placed nowhere" : "placed");
+        const fs::path renamed = scratch / (unplaced ? "unplaced" : "placed");
+        fs::copy(TestDataPath("app/reopen/DopeSheet"), renamed, fs::copy_options::recursive);
+        if (unplaced)
+            ReplaceInFile(renamed / "Stage.cho", kWinkOnWinker, "");
+        HeadlessHost& host = FreshHost();
+        Project* project = OpenProject(renamed / "Studio.prj");
+        ASSERT_NE(project, nullptr);
+        VeskObject* pose = project->FindInTreeByTitle("Up", PoseCache::kTypeId);
+        ASSERT_NE(pose, nullptr);
+        pose->Rename("Raised");
+        EXPECT_TRUE(host.Messages().empty());
+        ASSERT_TRUE(project->SaveFile());
+        delete project;
+        if (unplaced)
+            ReplaceInFile(renamed / "Stage.cho", kStageEnd, kWinkOnWinker + kStageEnd);
 
-    const std::vector<std::string> after =
-        RenderedFrames(renamed / "Studio.prj", scratch / "after");
-    for (std::size_t frame = 0; frame < before.size(); ++frame) {
-        EXPECT_FALSE(before[frame].empty());
-        EXPECT_TRUE(after[frame] == before[frame]) << "frame " << frame * 7 + 1;
+        const std::vector<std::string> after =
+            RenderedFrames(renamed / "Studio.prj", renamed / "frames");
+        for (std::size_t frame = 0; frame < before.size(); ++frame) {
+            EXPECT_FALSE(before[frame].empty());
+            EXPECT_TRUE(after[frame] == before[frame]) << "frame " << frame * 7 + 1;
+        }
     }
 }
 
@@ -203,12 +225,6 @@ const std::string kBendOnBody = "[ACTIONSHORTCUT]\r\nName=Shortcut to Bend\r\nSh
 const std::string kBodyPlaced = "Name=Shortcut to Body\r\nShortcutTo=Body.mdl\r\n";
 const std::string kBodyInProject = "[FIGURE]\r\nName=Body.mdl\r\n[ENDFIGURE]\r\n";
 
-void ReplaceInFile(const fs::path& path, const std::string& text, const std::string& by) {
-    std::string bytes = ReadWholeFile(path);
-    const std::size_t at = bytes.find(text);
-    ASSERT_NE(at, std::string::npos) << path;
-    WriteWholeFile(path, bytes.replace(at, text.size(), by));
-}
 
 // What an action window holds while it is open on a model: a scene of its own with the
 // model's figure, which the action plays.
