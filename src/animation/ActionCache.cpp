@@ -100,7 +100,8 @@ void ActionCache::ObjectRenamed(const RenameNews& news) {
         return;
     }
     const ObjectCache* model = OwnerOfRenamedBone(news);
-    if (model && SameName(scaleBoneName, news.oldName) && FollowsModelRename(*model, news.oldName)) {
+    if (model && SameName(scaleBoneName, news.oldName) &&
+        FollowsModelRename(*model, news.oldName)) {
         scaleBoneName = news.newName;
         SetModified();
     }

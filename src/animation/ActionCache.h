@@ -157,8 +157,8 @@ public:
     static FigureCache* ChooseModel();
 
     // Renames that reach the cache: its scale bone's new name, when the cache follows that
-    // bone's model (FollowsModelRename); one of its channels renamed, which the bones of its users meet by the new
-    // name at once (bound again and redrawn).
+    // bone's model (FollowsModelRename); one of its channels renamed, which the bones of its users
+    // meet by the new name at once (bound again and redrawn).
     void ObjectRenamed(const RenameNews& news) override;
     // Whether an action of the cache is placed on the object.
     bool MovesObject(const ScriptObject& object) const;

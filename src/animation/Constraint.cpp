@@ -143,7 +143,8 @@ bool ConstraintTarget::FollowRename(const RenameNews& news, const ActionCache* h
             objectName = news.newName;
         }
     } else if (const ObjectCache* model = OwnerOfRenamedBone(news)) {
-        if (!SameName(boneName, news.oldName) || !TargetObjectIsOfModel(objectName, holder, *model, news.oldName))
+        if (!SameName(boneName, news.oldName) ||
+            !TargetObjectIsOfModel(objectName, holder, *model, news.oldName))
             return false;
         boneName = news.newName;
     } else {

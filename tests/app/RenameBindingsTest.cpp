@@ -225,7 +225,6 @@ const std::string kBendOnBody = "[ACTIONSHORTCUT]\r\nName=Shortcut to Bend\r\nSh
 const std::string kBodyPlaced = "Name=Shortcut to Body\r\nShortcutTo=Body.mdl\r\n";
 const std::string kBodyInProject = "[FIGURE]\r\nName=Body.mdl\r\n[ENDFIGURE]\r\n";
 
-
 // What an action window holds while it is open on a model: a scene of its own with the
 // model's figure, which the action plays.
 class ActionWindowScene {
@@ -294,7 +293,8 @@ TEST(RenameBindingsTest, ARenamedBoneKeepsTheKeysOfTheActionsOfItsModelOnly) {
             std::unique_ptr<ActionWindowScene> window;
             if (unplacedCase.openOnBody)
                 window = std::make_unique<ActionWindowScene>(*bend, *body);
-            VeskObject* bone = renamedIn->GetFirstChild()->FindInTreeByTitle("Bone2", kTypeSegmentCache);
+            VeskObject* bone =
+                renamedIn->GetFirstChild()->FindInTreeByTitle("Bone2", kTypeSegmentCache);
             ASSERT_NE(bone, nullptr);
             bone->Rename("Elbow");
             ASSERT_STREQ(bone->GetName().CStr(), "Elbow");
