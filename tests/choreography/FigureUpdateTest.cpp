@@ -195,6 +195,69 @@ TEST_F(MissingTarget, DeletingATargetSaysWhichConstraintsLoseItBeforeAsking) {
     ExpectNothingCircular(host);
 }
 
+enum class TargetOf { OtherFigure, ThisObject, Figure };
+
+// A constraint held in an action the scene does not bind now, and what its target is.
+struct HeldConstraint {
+    const char* holder;
+    const char* constrainedBone;
+    TargetOf targetOf;
+    const char* targetBone;
+    // Placed on the figure from frame 40: not bound at frame 10.
+    bool placedLater;
+    bool listed;
+};
+
+const HeldConstraint kHeldConstraints[] = {
+    {"nothing plays the action; the other figure's hip", "Thigh", TargetOf::OtherFigure, "Hip",
+     false, true},
+    {"nothing plays the action; This Object's thigh", "Hip", TargetOf::ThisObject, "Thigh", false,
+     true},
+    {"the action plays later; the other figure's hip", "Thigh", TargetOf::OtherFigure, "Hip", true,
+     true},
+    {"nothing plays the action; the figure's own hip", "Thigh", TargetOf::Figure, "Hip", false,
+     false},
+};
+
+// Deleting the other figure, or the thigh for a target on This Object.
+TEST_F(MissingTarget, DeletingATargetListsTheConstraintsOfActionsNoSceneBinds) {
+    for (const HeldConstraint& held : kHeldConstraints) {
+        SCOPED_TRACE(held.holder);
+        auto* spare = ActionCache::ActionCacheInParent("Spare", project->GetActionsFolder());
+        spare->frameCount = 30;
+        auto* constraint = new TranslateToConstraint;
+        constraint->target.objectName = held.targetOf == TargetOf::ThisObject ? String(kThisObject)
+                                        : held.targetOf == TargetOf::Figure   ? figure->GetName()
+                                                                              : other->GetName();
+        constraint->target.boneName = held.targetBone;
+        constraint->UpdateName();
+        SkeletalChannel* channel = ChannelFor(held.constrainedBone, spare);
+        channel->AppendChild(constraint);
+        if (held.placedLater) {
+            Action::ActionWithOwner(figure, spare)->startFrame = 40;
+            figure->UpdateActiveActions(10);
+            figure->RebindActions();
+        }
+        ASSERT_NE(BoneNamed(held.constrainedBone)->channel, channel);
+        const std::string line =
+            std::string("\"") + held.constrainedBone + "\": " + constraint->GetName().CStr();
+
+        HeadlessHost& host = FreshHost();
+        host.ScriptMessageAnswer(kAnswerYes);
+        VeskObject* doomed =
+            held.targetOf == TargetOf::ThisObject ? static_cast<VeskObject*>(thigh) : other;
+        ASSERT_EQ(doomed->Delete(), 1);
+        const bool listed = !host.Messages().empty() &&
+                            host.Messages()[0].kind == kMessageInformation &&
+                            host.Messages()[0].text.find(line) != std::string::npos;
+        EXPECT_EQ(listed, held.listed);
+        other = nullptr;
+        thigh = nullptr;
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(SceneUpdate, AWindowsOwnFigureShowsTheRestPoseUnlessAnimated) {
     figure->sceneMarks |= kScriptDocumentFigure;
     scene->SetTime(30);
