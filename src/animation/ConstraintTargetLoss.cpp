@@ -1,11 +1,13 @@
 // Which constraints of the open project a deletion leaves without their target: those bound on
-// the placed bones of its scenes, and those held in its actions, played or not.
+// the placed bones of its scenes, and those held in its choreography actions and its actions,
+// played now, later or not at all.
 #include "animation/ConstraintTargetLoss.h"
 
 #include "animation/ActionCache.h"
 #include "animation/Constraint.h"
 #include "animation/SkeletalChannel.h"
 #include "choreography/Chor.h"
+#include "choreography/ChorAction.h"
 #include "choreography/ScriptObject.h"
 #include "foundation/ProjectSeam.h"
 #include "foundation/StringMessages.h"
@@ -159,16 +161,21 @@ String DescribeConstraintsLosingTarget(VeskObject& doomed) {
     if (!project)
         return String();
     TargetLosses losses(doomed);
-    // What the scenes' bones are bound to now, choreography actions included.
+    // What the scenes' bones are bound to now, then their choreography actions at every frame.
     auto visit = [&](Bone* bone) {
         if (bone->HasConstraints())
             losses.OnPlacedBone(*bone->channel, *bone);
     };
-    for (VeskObject* child = project->GetFirstChild(); child; child = child->GetNextSibling())
-        if (dynamic_cast<Chor*>(child))
-            for (ScriptObject* placed = ScriptObject::FirstChildObject(child); placed;
-                 placed = ScriptObject::NextSiblingObject(placed))
-                ForEachBoneOfObject(*placed, visit);
+    for (VeskObject* child = project->GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (!dynamic_cast<Chor*>(child))
+            continue;
+        for (ScriptObject* placed = ScriptObject::FirstChildObject(child); placed;
+             placed = ScriptObject::NextSiblingObject(placed)) {
+            ForEachBoneOfObject(*placed, visit);
+            if (placed->firstChorAction)
+                TakeActionCache(placed->firstChorAction->memberDefinition, losses);
+        }
+    }
     // Then every action of the project, whether a scene plays it now, later or not at all.
     if (VeskObject* actions = FindProjectFolder(ProjectFolder::Actions))
         TakeActionsFrom(actions->GetFirstChild(), losses);
