@@ -45,22 +45,18 @@ const BoneCache* FindDefinition(const VeskObject* first, const String& name) {
 }
 
 // The bone definition that a name in an action nothing plays stands for: the one in the only
-// model of the project with a bone of that name (the model the action follows in renames);
-// null when no model or several have one.
+// model of the project with something of that name, the model the action follows in renames
+// (ActionUser::FollowModelRename); null when no model or several have one.
 const BoneCache* SoleModelDefinition(const String& name) {
     const VeskObject* folder = FindProjectFolder(ProjectFolder::Objects);
-    const BoneCache* sole = nullptr;
     for (const VeskObject* model = folder ? folder->GetFirstChild() : nullptr; model;
          model = model->GetNextSibling()) {
         if (model->GetTypeId() != kTypeFigureCache)
             continue;
-        if (const BoneCache* found = FindDefinition(model->GetFirstChild(), name)) {
-            if (sole)
-                return nullptr;
-            sole = found;
-        }
+        if (const BoneCache* found = FindDefinition(model->GetFirstChild(), name))
+            return IsNameInAnotherModel(*model, name) ? nullptr : found;
     }
-    return sole;
+    return nullptr;
 }
 
 // The lines of the constraints that lose a target, each constraint told once.
