@@ -88,19 +88,17 @@ inline void MiddleSpans(const TriangleNearness& triangle, int row, SubRowSpan sp
     }
 }
 
-// The sub-pixels of pixel column `x` whose centres lie within the spans.
+// The sub-pixels of pixel column `x` whose centres lie within the spans (a centre on a span's
+// end counts as outside).
 inline CoverageMask MiddleCoverage(const SubRowSpan spans[4], int x) {
     CoverageMask mask = 0;
-    const float pixelLeft = static_cast<float>(8 * x) + 0.5f;
+    const float pixelLeft = static_cast<float>(8 * x);
     for (int i = 0; i < 4; ++i) {
-        // The first and last sub-column whose centre lies within, held to the pixel's.
-        const float first = std::ceil(std::clamp(spans[i].left - pixelLeft, -1.0f, 8.0f));
-        const float last = std::floor(std::clamp(spans[i].right - pixelLeft, -1.0f, 8.0f));
-        if (first > last || first > 7 || last < 0)
-            continue;
-        const int from = std::max(static_cast<int>(first), 0);
-        const int to = std::min(static_cast<int>(last), 7);
-        const unsigned row = (0xFFu >> from) & (0xFFu << (7 - to)) & 0xFFu;
+        // The sub-columns whose centres (0.5, 1.5, ...) lie past the left end and before the
+        // right one.
+        const int from = static_cast<int>(std::clamp(spans[i].left - pixelLeft, 0.0f, 8.0f) + 0.5f);
+        const int to = static_cast<int>(std::clamp(spans[i].right - pixelLeft, 0.0f, 8.0f) + 0.5f);
+        const unsigned row = (0xFFu >> from) & ~(0xFFu >> to) & 0xFFu;
         mask |= static_cast<CoverageMask>(row) << (8 * i);
     }
     return mask;
