@@ -228,9 +228,10 @@ TEST(FrameBuffer, DroppingHiddenFragmentsNeverChangesTheResolvedPixel) {
                     plane.perColumn = static_cast<float>(random() % 9) * 0.25f - 1;
                     plane.perRow = static_cast<float>(random() % 9) * 0.25f - 1;
                     plane.atCorner = depth - (plane.perColumn + plane.perRow) / 2;
-                    plane.least =
-                        depth - (std::fabs(plane.perColumn) + std::fabs(plane.perRow)) / 2;
-                    plane.most = depth + (std::fabs(plane.perColumn) + std::fabs(plane.perRow)) / 2;
+                    // Its triangle reaching none, half or all of the plane's way either side.
+                    const float spread = (std::fabs(plane.perColumn) + std::fabs(plane.perRow)) / 2;
+                    plane.least = depth - spread * static_cast<float>(random() % 3) / 2;
+                    plane.most = depth + spread * static_cast<float>(random() % 3) / 2;
                     // Holding the centres of some of the sub-pixels it covers.
                     plane.inside = mask & masks[random() % std::size(masks)];
                 }
