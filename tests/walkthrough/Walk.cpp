@@ -357,6 +357,17 @@ std::optional<ScreenWidget> Walk::WaitForActive(const std::string& title, double
     return std::nullopt;
 }
 
+std::string Walk::WaitForTopWindowAt(QPoint point, const std::string& title, double seconds) {
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    std::string top = input_->TopWindowAt(point);
+    while (top.rfind(title, 0) != 0 && Clock::now() < deadline) {
+        Sleep(50);
+        top = input_->TopWindowAt(point);
+    }
+    return top;
+}
+
 bool Walk::ChooseFile(const std::string& title, const fs::path& path) {
     const std::optional<ScreenWidget> dialog = WaitForDialog();
     if (!dialog)
@@ -373,6 +384,7 @@ bool Walk::ChooseFile(const std::string& title, const fs::path& path) {
         return false;
     if (WaitGone("window", dialog->key))
         return true;
+    Picture("stayed open");
     ADD_FAILURE() << "step \"" << step_ << "\": the dialog \"" << dialog->key << "\" stayed open";
     return false;
 }
