@@ -79,26 +79,14 @@ std::vector<std::string> Walk::Resolved(const std::vector<std::string>& argument
     return resolved;
 }
 
-bool Walk::ServerShows(const std::string& title, const QRect& frame) const {
-    for (const XSession::ShownWindow& window : input_->StackedWindows())
-        if (window.title == title && window.frame == frame)
-            return true;
-    return false;
-}
-
 bool Walk::WaitForMainWindow() {
     // The sanitizer build takes a while to show its window.
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     bool shown = false;
     while (Clock::now() < deadline && program_->Running()) {
         const std::optional<std::string> geometry = program_->Request("geometry", 5);
-        const ScreenGeometry reported =
-            geometry ? ScreenGeometry::Parse(*geometry) : ScreenGeometry();
-        // The window manager places the window some while after the program showed it, and
-        // the program hears of the place later still: a click waits for the place the program
-        // knows to be the one the server shows.
-        const ScreenWidget* window = reported.FindPrefix("window", "Vesk 3D Animation");
-        if (window && ServerShows(window->key, window->rect)) {
+        if (geometry &&
+            ScreenGeometry::Parse(*geometry).ShowsPrefix("window", "Vesk 3D Animation")) {
             shown = Settle();
             break;
         }

@@ -212,8 +212,6 @@ public:
 private:
     // The arguments with "{files}/" standing for Files().
     std::vector<std::string> Resolved(const std::vector<std::string>& arguments) const;
-    // The server shows a window of that title with its frame there.
-    bool ServerShows(const std::string& title, const QRect& frame) const;
     // Waits for the program's main window; false, reported, when it does not come up.
     bool WaitForMainWindow();
     // The settings file of a first start, holding `settings`.
