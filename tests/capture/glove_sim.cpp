@@ -9,7 +9,8 @@
 // --silent never answers; --short K answers the K-th request with a record of 17 integers;
 // --piece BYTES writes each record BYTES at a time, 50 ms apart; --garbage K writes a chunk of
 // garbage on its own 50 ms before the K-th answer; --stream HZ sends records HZ times a second
-// from the first request on, asked or not, and answers no request; --close K answers K requests
+// from the first request on, asked or not, and answers no request, until its time limit, when
+// it falls silent on the open line and waits for the hang-up; --close K answers K requests
 // and closes its side of the line at the next; --delay MILLISECONDS answers each request that
 // long after it came (a slow glove); --xoff K sends XOFF (0x13) right after its K-th answer, and
 // never XON: the line's flow control then holds the program's requests back.
@@ -158,9 +159,13 @@ int main(int argc, char** argv) {
     const auto streamInterval =
         std::chrono::microseconds(streaming ? static_cast<long long>(1e6 / options.streamRate) : 0);
     auto nextStreamed = std::chrono::steady_clock::now();
+    // A glove that streamed falls silent, which the program finds out however long it takes:
+    // the line stays open, so that no write of its meets a port gone away.
+    bool streamEnded = false;
     while (!hungUp && !closing) {
         const auto now = std::chrono::steady_clock::now();
-        if (streaming && requests > 0 && now >= nextStreamed) {
+        streamEnded = streamEnded || (streaming && requests > 0 && now >= deadline);
+        if (streaming && !streamEnded && requests > 0 && now >= nextStreamed) {
             hungUp = !WriteRecord(master, records[next++ % records.size()], options.piece);
             nextStreamed += streamInterval;
             continue;
@@ -169,10 +174,11 @@ int main(int argc, char** argv) {
         if (streaming && requests > 0)
             until = std::min(until, nextStreamed);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
-        if (now >= deadline)
+        if (now >= deadline && !streamEnded)
             break;
         pollfd wait{master, POLLIN, 0};
-        const int ready = ::poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        const int ready = ::poll(
+            &wait, 1, streamEnded ? -1 : static_cast<int>(std::max<long long>(left.count(), 0)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)

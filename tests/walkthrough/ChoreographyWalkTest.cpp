@@ -217,6 +217,7 @@ TEST(ChoreographyWalkTest, APathDrawnStartsUnderThePressAndIsPickedAsATargetRigh
         view->rect.topLeft() + QPoint(view->rect.width() / 4, view->rect.height() / 3);
     const QPoint release = press + QPoint(160, 120);
     ASSERT_TRUE(walk.Drag(press, release, 8));
+    walk.Picture();
     ASSERT_TRUE(walk.Menu("Project/Save"));
     const std::string report = walk.Print(walk.Files() / "Studio.prj", "1");
     ASSERT_NE(ReportValue(report, "Stage/Path2 position"), "") << report;

@@ -238,10 +238,22 @@ void Walk::SweepRing(const std::string& title, std::size_t first, float sweep) {
         const QPoint mouse = (centre + turned).toPoint();
         input_->MoveTo(mouse);
         ASSERT_TRUE(Settle());
-        handles = Handles(title);
-        ASSERT_GT(handles.size(), first);
-        EXPECT_LE((handles[first].Center() - mouse).manhattanLength(), 4)
-            << "step \"" << step_ << "\", move " << i << ": the grabbed handle trails the mouse";
+        // The program may take the move some while after it answered the settling, when a busy
+        // machine leaves its reading of the window system's events behind.
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        const auto trail = [&] {
+            handles = Handles(title);
+            return handles.size() > first ? (handles[first].Center() - mouse).manhattanLength()
+                                          : -1;
+        };
+        int trailing = trail();
+        while (trailing > 4 && Clock::now() < deadline) {
+            Sleep(50);
+            trailing = trail();
+        }
+        ASSERT_GE(trailing, 0) << "step \"" << step_ << "\", move " << i << ": no handle " << first;
+        EXPECT_LE(trailing, 4) << "step \"" << step_ << "\", move " << i
+                               << ": the grabbed handle trails the mouse";
     }
     input_->Release(1);
     ASSERT_TRUE(Settle());
@@ -357,6 +369,17 @@ std::optional<ScreenWidget> Walk::WaitForActive(const std::string& title, double
     return std::nullopt;
 }
 
+std::string Walk::WaitForTopWindowAt(QPoint point, const std::string& title, double seconds) {
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    std::string top = input_->TopWindowAt(point);
+    while (top.rfind(title, 0) != 0 && Clock::now() < deadline) {
+        Sleep(50);
+        top = input_->TopWindowAt(point);
+    }
+    return top;
+}
+
 bool Walk::ChooseFile(const std::string& title, const fs::path& path) {
     const std::optional<ScreenWidget> dialog = WaitForDialog();
     if (!dialog)
@@ -373,6 +396,7 @@ bool Walk::ChooseFile(const std::string& title, const fs::path& path) {
         return false;
     if (WaitGone("window", dialog->key))
         return true;
+    Picture("stayed open");
     ADD_FAILURE() << "step \"" << step_ << "\": the dialog \"" << dialog->key << "\" stayed open";
     return false;
 }

@@ -106,6 +106,11 @@ public:
     // after the program: keys typed before that go elsewhere. Reported and nullopt when it does
     // not become active.
     std::optional<ScreenWidget> WaitForActive(const std::string& title, double seconds = 30);
+    // The title of the uppermost window the server shows at `point` once it starts with
+    // `title`, as the window manager shows a window some while after the program mapped or
+    // raised it on a busy machine; past `seconds`, the title of whatever lies there then (empty
+    // over none), which the caller reports.
+    std::string WaitForTopWindowAt(QPoint point, const std::string& title, double seconds = 30);
     // Types `path` into the file dialog in front, whose title starts with `title`, and accepts
     // it; false (reported) when no such dialog came up or it did not close.
     bool ChooseFile(const std::string& title, const std::filesystem::path& path);

@@ -352,7 +352,8 @@ TEST(WindowsWholeWalkTest, ALayoutLeftOnALargeScreenComesBackWholeOnASmallOne) {
     for (const char* control : {"61403", "33116"}) {
         const ScreenWidget* found = shown.Find("control", control);
         ASSERT_TRUE(found && found->rect.width() > 20) << "control " << control;
-        EXPECT_EQ(small.Input().TopWindowAt(found->Center()), "Frame") << "control " << control;
+        EXPECT_EQ(small.WaitForTopWindowAt(found->Center(), "Frame"), "Frame")
+            << "control " << control;
     }
     for (const char* bar : {kProperties, kProjectWorkspace}) {
         const ScreenWidget* floating = shown.Find("bar", bar);
@@ -362,7 +363,7 @@ TEST(WindowsWholeWalkTest, ALayoutLeftOnALargeScreenComesBackWholeOnASmallOne) {
     }
     // Nothing lies over the menu bar: each of its entries shows the main window.
     for (const ScreenWidget* entry : shown.All("menubar")) {
-        const std::string over = small.Input().TopWindowAt(entry->Center());
+        const std::string over = small.WaitForTopWindowAt(entry->Center(), kMainTitle);
         EXPECT_EQ(over.rfind(kMainTitle, 0), 0u)
             << "\"" << over << "\" covers the menu's \"" << entry->key << "\"";
     }

@@ -85,6 +85,10 @@ XSession::XSession(const std::string& display) {
     XSetErrorHandler(IgnoreXError);
     int event = 0, error = 0, major = 0, minor = 0;
     hasXTest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
+    // A tapped key is down for a moment only, but on a busy machine this process may wait longer
+    // than the keyboard's repeat delay to release it, and the server would type it again: keys
+    // repeat only once a walk asks for it.
+    XAutoRepeatOff(display_);
     if (!XShmQueryExtension(display_))
         return;
     const int screen = DefaultScreen(display_);

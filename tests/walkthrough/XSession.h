@@ -37,7 +37,8 @@ public:
     bool KeyDown(const std::string& key);
     bool KeyUp(const std::string& key);
     // Auto-repeat on, as a person's keyboard repeats a key held down: the first repeat after
-    // `delayMilliseconds`, then `perSecond` a second. For the whole server.
+    // `delayMilliseconds`, then `perSecond` a second. For the whole server; keys do not repeat
+    // until then.
     void SetKeyRepeat(int delayMilliseconds, int perSecond);
     // Types printable ASCII text, with Shift where the character needs it.
     void Type(const std::string& text);
