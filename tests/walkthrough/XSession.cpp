@@ -142,11 +142,13 @@ QRect XSession::Screen() const {
     return QRect(0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen));
 }
 
-// The program reads each event as it comes; a short gap lets a press and its release, or two
-// moves of a drag, reach it as separate events, as a hand makes them.
+// Once the server handled the event, a gap of two milliseconds gives the next one a later time
+// stamp (the server counts milliseconds): a key's release and its next press then read as two
+// taps, not as the key repeating, and a press and its release as a click made by a hand. The
+// events reach the program one by one in any case; a longer gap only left the processors idle.
 void XSession::Pause() const {
     XSync(display_, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void XSession::MoveTo(QPoint point) {
