@@ -10,7 +10,7 @@
 #include "render/FrameBuffer.h"
 #include "render/PatchBounds.h"
 #include "render/RayQuery.h"
-#include "render/final/FragmentNearness.h"
+#include "render/FragmentNearness.h"
 
 #include <cstdint>
 
