@@ -374,6 +374,9 @@ std::vector<QWidget*> CMDIFrameWnd::FloatingBars() const {
     for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
         if (bar->isFloating() && bar->isVisible())
             bars.push_back(bar);
+    // Shown and raised last, it ends in front.
+    std::stable_partition(bars.begin(), bars.end(),
+                          [this](const QWidget* bar) { return bar != frontBar_; });
     return bars;
 }
 

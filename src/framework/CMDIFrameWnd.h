@@ -114,6 +114,10 @@ public:
     // not yet up does not keep the bar in front of the frame, and a click into the frame then
     // covers it.
     void ShowWithFloatingBars();
+    // A bar of this frame that, floating, stands in front of the other floating bars whenever
+    // they are shown or put in front together: a restored layout otherwise stacks them in the
+    // order the bars were made, whatever covers it.
+    void KeepBarInFront(const QWidget& bar) { frontBar_ = &bar; }
 
 protected:
     bool event(QEvent* event) override;
@@ -146,6 +150,7 @@ private:
     std::vector<int> oncePerPressCommands_;
     HeldKeyRepeats* heldKeyRepeats_ = nullptr;
     std::vector<CToolBar*> toolBars_;
+    const QWidget* frontBar_ = nullptr;
     std::vector<CToolBar*> commandBars_;
     CStatusBar* statusBar_ = nullptr;
     CommandTarget* application_ = nullptr;

@@ -83,26 +83,29 @@ int StackIndex(Walk& walk, const std::string& title) {
     return -1;
 }
 
-// Every window named stands in front of the main window, once the window manager restacked
-// them: it may do so some while after the program, on a busy machine.
-void ExpectInFront(Walk& walk, const std::vector<std::string>& titles) {
-    const auto behind = [&walk, &titles] {
-        const int main = StackIndex(walk, kMainTitle);
+// Every window named stands in front of the window whose title starts with `behind` (the main
+// window), once the window manager restacked them: it may do so some while after the program, on
+// a busy machine.
+void ExpectInFront(Walk& walk, const std::vector<std::string>& titles,
+                   const std::string& behind = kMainTitle) {
+    const auto late = [&walk, &titles, &behind] {
+        const int under = StackIndex(walk, behind);
         std::vector<std::string> found;
         for (const std::string& title : titles)
-            if (main < 0 || StackIndex(walk, title) <= main)
+            if (under < 0 || StackIndex(walk, title) <= under)
                 found.push_back(title);
         return found;
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::vector<std::string> late = behind();
-    while (!late.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::vector<std::string> behindIt = late();
+    while (!behindIt.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        late = behind();
+        behindIt = late();
     }
-    ASSERT_GE(StackIndex(walk, kMainTitle), 0) << walk.StepName();
-    for (const std::string& title : late)
-        ADD_FAILURE() << walk.StepName() << ": \"" << title << "\" lies behind the main window";
+    ASSERT_GE(StackIndex(walk, behind), 0) << walk.StepName() << ": no \"" << behind << "\"";
+    for (const std::string& title : behindIt)
+        ADD_FAILURE() << walk.StepName() << ": \"" << title << "\" lies behind \"" << behind
+                      << "\"";
 }
 
 TEST(WindowsWholeWalkTest, PropertiesFromAnObjectsMenuAndAViewsMenuShowAClosedPanel) {
@@ -359,6 +362,8 @@ TEST(WindowsWholeWalkTest, ALayoutLeftOnALargeScreenComesBackWholeOnASmallOne) {
         ASSERT_NE(floating, nullptr) << bar;
         EXPECT_GE(floating->rect.width(), 150) << bar << " " << Describe(floating->rect);
         EXPECT_GE(floating->rect.height(), 100) << bar << " " << Describe(floating->rect);
+        // Where the screen has no room to keep them apart, the Frame bar covers the others.
+        ExpectInFront(small, {"Frame"}, floating->text);
     }
     // Nothing lies over the menu bar: each of its entries shows the main window.
     for (const ScreenWidget* entry : shown.All("menubar")) {

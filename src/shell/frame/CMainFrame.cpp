@@ -170,6 +170,8 @@ bool CMainFrame::CreateBars() {
     frameBar_ = new CControlBar(kBarFrame, LoadStringText(kStringFrameBar), this);
     frameBar_->SetToolTipsEnabled(toolTipsSetting == 1);
     frameToolBar_ = CFrameBar::CreateBar(*frameBar_, toolTipsSetting);
+    // Its frame field is typed into all the time: no other floating bar covers it.
+    KeepBarInFront(*frameBar_);
 
     statusBar_ = new CVeskStatusBar(kCommandViewStatusBar, this);
     CreateStatusPanes();
