@@ -89,7 +89,12 @@ QRect FitTopLevelOnScreen(QWidget& window, const ScreenFitRules& rules) {
     if (window.isMaximized() || window.isFullScreen() ||
         window.testAttribute(Qt::WA_DontShowOnScreen))
         return window.frameGeometry();
-    const QRect frame = window.frameGeometry();
+    // A window drawn without the window manager's frame (a floating bar) lies where it says: the
+    // frame the window system reports around it is the one the window manager is still putting
+    // up while the window comes back on the screen, seen 1x1 at the screen's corner.
+    const QRect frame = window.windowFlags().testFlag(Qt::FramelessWindowHint)
+                            ? window.geometry()
+                            : window.frameGeometry();
     // The frame's borders and title bar keep their sizes; the window inside takes the rest.
     const QSize borders = frame.size() - window.size();
     ScreenFitRules frameRules = rules;
