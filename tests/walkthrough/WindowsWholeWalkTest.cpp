@@ -297,6 +297,8 @@ TEST(WindowsWholeWalkTest, ALayoutLeftOnALargeScreenComesBackWholeOnASmallOne) {
     // them float where only the large screen shows them.
     std::string profile;
     std::filesystem::path files;
+    // The docked tool bars' buttons: those of no docking bar, with every bar docked.
+    std::map<std::string, int> toolBarButtons;
     {
         Walk large("layout_on_large_screen", {"{files}/Studio.prj"},
                    "[Settings]\nWindowPos=0,1,-1,-1,-1,-1,0,0,1600,970\n", "openbox",
@@ -304,6 +306,15 @@ TEST(WindowsWholeWalkTest, ALayoutLeftOnALargeScreenComesBackWholeOnASmallOne) {
         if (!large.SkipReason().empty())
             GTEST_SKIP() << large.SkipReason();
         ASSERT_TRUE(large.Started());
+        {
+            const ScreenGeometry docked = large.Geometry();
+            for (const ScreenWidget* button : docked.All("button")) {
+                bool inBar = false;
+                for (const ScreenWidget* bar : docked.All("bar"))
+                    inBar = inBar || bar->rect.contains(button->rect);
+                toolBarButtons[button->key] += inBar ? 2 : 1;
+            }
+        }
         large.Step("drag the Properties, the Frame bar and the Project Workspace by their titles "
                    "into the document area, right of where a small screen ends; exit");
         const struct {
@@ -364,6 +375,25 @@ TEST(WindowsWholeWalkTest, ALayoutLeftOnALargeScreenComesBackWholeOnASmallOne) {
         EXPECT_GE(floating->rect.height(), 100) << bar << " " << Describe(floating->rect);
         // Where the screen has no room to keep them apart, the Frame bar covers the others.
         ExpectInFront(small, {"Frame"}, floating->text);
+    }
+    // No floating bar covers another, or a docked tool bar: each of their buttons (a command of
+    // no bar's as well) shows the main window.
+    std::vector<const ScreenWidget*> floating;
+    for (const ScreenWidget* bar : shown.All("bar"))
+        if (bar->Checked())
+            floating.push_back(bar);
+    EXPECT_EQ(floating.size(), 3u);
+    for (std::size_t i = 0; i < floating.size(); ++i)
+        for (std::size_t j = i + 1; j < floating.size(); ++j)
+            EXPECT_FALSE(floating[i]->rect.intersects(floating[j]->rect))
+                << floating[i]->text << " at " << Describe(floating[i]->rect) << " covers "
+                << floating[j]->text << " at " << Describe(floating[j]->rect);
+    for (const ScreenWidget* button : shown.All("button")) {
+        if (toolBarButtons[button->key] != 1)
+            continue;
+        const std::string over = small.Input().TopWindowAt(button->Center());
+        EXPECT_EQ(over.rfind(kMainTitle, 0), 0u)
+            << "\"" << over << "\" covers the tool bar button " << button->key;
     }
     // Nothing lies over the menu bar: each of its entries shows the main window.
     for (const ScreenWidget* entry : shown.All("menubar")) {
