@@ -306,6 +306,8 @@ TEST(WindowsWholeWalkTest, ALayoutLeftOnALargeScreenComesBackWholeOnASmallOne) {
         if (!large.SkipReason().empty())
             GTEST_SKIP() << large.SkipReason();
         ASSERT_TRUE(large.Started());
+        // Once the main window stands still at its place and size.
+        ASSERT_TRUE(large.Settle());
         {
             const ScreenGeometry docked = large.Geometry();
             for (const ScreenWidget* button : docked.All("button")) {
