@@ -87,12 +87,12 @@ void PlaceFrame(QWidget& window, const TopLevelFrame& now, const QRect& fitted) 
     window.move(fitted.topLeft());
 }
 
-// Every order of placing the floating windows is tried up to this many of them, their own order
-// beyond.
-constexpr std::size_t kEveryOrderUpTo = 6;
+// Every order of placing the floating windows is tried up to this many of them (120 orders), their
+// own order beyond.
+constexpr std::size_t kEveryOrderUpTo = 5;
 
-// The window whose frame the window manager puts up: a window kept off the screens (a
-// picture's), maximised or on the full screen has no place to fit.
+// A window kept off the screens (a picture's), maximised or on the full screen has no place of its
+// own to fit.
 bool FitsOnScreen(const QWidget& window) {
     return !window.isMaximized() && !window.isFullScreen() &&
            !window.testAttribute(Qt::WA_DontShowOnScreen);

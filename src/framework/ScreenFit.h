@@ -54,7 +54,7 @@ struct FloatingFrame {
 // Where each floating window's frame goes: fitted in its area as FitFrameInArea says, a side
 // longer than the area shrunk to three quarters of it, clear of `mustClear` and, as far as the
 // area has room, of `keepClear` and of one another. Each is placed clear of those placed before
-// it; of the orders of placing them (every order for a few windows), the one that leaves the
+// it; of the orders of placing them (every order for up to five windows), the one that leaves the
 // least covered, then gives up the least size, then moves them the least.
 std::vector<QRect> ArrangeFloatingFrames(const std::vector<FloatingFrame>& windows,
                                          const std::vector<QRect>& mustClear,
