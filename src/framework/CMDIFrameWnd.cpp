@@ -9,6 +9,7 @@
 #include "framework/CToolBar.h"
 #include "framework/CView.h"
 #include "framework/HeldKeyRepeats.h"
+#include "framework/ScreenFit.h"
 #include "platform/HostServices.h"
 
 #include <QAbstractEventDispatcher>
@@ -18,7 +19,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -391,6 +394,13 @@ void CMDIFrameWnd::ShowWithFloatingBars() {
     for (QWidget* bar : FloatingBars()) {
         bar->hide();
         bar->show();
+        // A raise asked for before the window manager has put the bar up again is lost, and it
+        // may put the bar behind the frame: once it is up, the bars go in front in their order.
+        if (QWindow* window = bar->windowHandle())
+            RunWhenFirstExposed(*window, [frame = QPointer<CMDIFrameWnd>(this)] {
+                if (frame)
+                    frame->RaiseFloatingBars();
+            });
     }
 }
 

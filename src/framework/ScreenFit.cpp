@@ -271,5 +271,9 @@ void FitWhenFirstExposed(QMainWindow& main, std::function<void()> fit) {
         fit();
         return;
     }
-    new FirstExposure(*window, std::move(fit));
+    RunWhenFirstExposed(*window, std::move(fit));
+}
+
+void RunWhenFirstExposed(QWindow& window, std::function<void()> task) {
+    new FirstExposure(window, std::move(task));
 }

@@ -11,6 +11,7 @@
 
 class QMainWindow;
 class QWidget;
+class QWindow;
 
 struct ScreenFitRules {
     // The size a window grows to when it is smaller, as far as the area allows: a floating bar
@@ -65,6 +66,10 @@ std::vector<QRect> ArrangeFloatingFrames(const std::vector<FloatingFrame>& windo
 // ask for, clear of its menu bar and, where the screen has room, of its docked tool bars and of
 // one another: a bar restored over another, or over a tool bar, would hide their controls.
 void FitWindowAndFloatingBarsOnScreen(QMainWindow& main);
+
+// Runs `task` once from the event loop, after the window's first exposure: once the window manager
+// has put it on the screen.
+void RunWhenFirstExposed(QWindow& window, std::function<void()> task);
 
 // Runs `fit` once, when the main window is first shown on the screen: only then does the window
 // manager's frame around it have its size. Nothing on the off-screen platform.
