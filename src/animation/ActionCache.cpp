@@ -100,19 +100,25 @@ void ActionCache::ObjectRenamed(const RenameNews& news) {
         return;
     }
     const ObjectCache* model = OwnerOfRenamedBone(news);
-    if (model && SameName(scaleBoneName, news.oldName) && MovesModel(*model)) {
+    if (model && SameName(scaleBoneName, news.oldName) &&
+        FollowsModelRename(*model, news.oldName)) {
         scaleBoneName = news.newName;
         SetModified();
     }
 }
 
-bool ActionUser::AnyPlacedOn(const ActionUser* users, const VeskObject& model) {
+bool ActionUser::FollowModelRename(const ActionUser* users, const VeskObject& model,
+                                   const String& oldName) {
+    bool played = false;
     for (const ActionUser* user = users; user; user = user->next) {
         const ScriptObject* owner = user->action ? user->action->GetOwner() : nullptr;
-        if (owner && static_cast<const VeskObject*>(owner->cache) == &model)
+        if (!owner)
+            continue;
+        if (static_cast<const VeskObject*>(owner->cache) == &model)
             return true;
+        played = true;
     }
-    return false;
+    return !played && !IsNameInAnotherModel(model, oldName);
 }
 
 bool ActionCache::MovesObject(const ScriptObject& object) const {
@@ -122,8 +128,8 @@ bool ActionCache::MovesObject(const ScriptObject& object) const {
     return false;
 }
 
-bool ActionCache::MovesModel(const VeskObject& model) const {
-    return model.HasDescendant(this) || ActionUser::AnyPlacedOn(users, model);
+bool ActionCache::FollowsModelRename(const VeskObject& model, const String& oldName) const {
+    return model.HasDescendant(this) || ActionUser::FollowModelRename(users, model, oldName);
 }
 
 bool ActionCache::AddUser(Action* action) {

@@ -64,8 +64,14 @@ struct ActionUser {
     // Deletes every action on the list `users` (each takes its record with it), and has each
     // owner bind what it has left.
     static void DeleteActions(ActionUser*& users);
-    // Whether an action of the list `users` is placed on an object made from `model`.
-    static bool AnyPlacedOn(const ActionUser* users, const VeskObject& model);
+    // Whether the names of `model` (of its bones, paths, poses) that the users' cache holds
+    // follow the model's rename of `oldName`. Yes when an object made from the model plays the
+    // cache, in a scene or in an action window on the model; no when only objects of other
+    // models play it, which go on finding the old name. A cache that nothing plays has its
+    // model chosen when its window opens: it follows unless another model of the project has
+    // something named `oldName`, for as far as the names tell the cache is the model's.
+    static bool FollowModelRename(const ActionUser* users, const VeskObject& model,
+                                  const String& oldName);
 };
 
 class ActionCache : public ActionCacheBase {
@@ -150,15 +156,15 @@ public:
     // recent files). Null on Cancel or when the file is no model.
     static FigureCache* ChooseModel();
 
-    // Renames that reach the cache: its scale bone's new name, when the cache moves that
-    // bone's model; one of its channels renamed, which the bones of its users meet by the new
-    // name at once (bound again and redrawn).
+    // Renames that reach the cache: its scale bone's new name, when the cache follows that
+    // bone's model (FollowsModelRename); one of its channels renamed, which the bones of its users
+    // meet by the new name at once (bound again and redrawn).
     void ObjectRenamed(const RenameNews& news) override;
     // Whether an action of the cache is placed on the object.
     bool MovesObject(const ScriptObject& object) const;
-    // Whether the cache moves the bones of `model`: a pose kept in the model, or a cache used on
-    // a placed instance of it.
-    bool MovesModel(const VeskObject& model) const;
+    // Whether the cache's names of things of `model` follow the model's rename of `oldName`: a
+    // pose kept in the model does; any other cache as ActionUser::FollowModelRename tells.
+    bool FollowsModelRename(const VeskObject& model, const String& oldName) const;
 
     // The first skeletal channel (of any kind) named like the file-name part of `name`,
     // ignoring case; null when none.

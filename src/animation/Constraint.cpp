@@ -118,9 +118,9 @@ bool NamesRenamedObject(const String& objectName, const RenameNews& news, bool f
 }
 
 bool TargetObjectIsOfModel(const String& objectName, const ActionCache* holder,
-                           const VeskObject& model) {
+                           const VeskObject& model, const String& oldName) {
     if (SameName(objectName, kThisObject))
-        return holder && holder->MovesModel(model);
+        return holder && holder->FollowsModelRename(model, oldName);
     ProjectSeam* project = GetProjectSeam();
     const ScriptObject* placed = project ? project->FindPlacedObject(objectName) : nullptr;
     return placed && static_cast<const VeskObject*>(placed->cache) == &model;
@@ -143,7 +143,8 @@ bool ConstraintTarget::FollowRename(const RenameNews& news, const ActionCache* h
             objectName = news.newName;
         }
     } else if (const ObjectCache* model = OwnerOfRenamedBone(news)) {
-        if (!SameName(boneName, news.oldName) || !TargetObjectIsOfModel(objectName, holder, *model))
+        if (!SameName(boneName, news.oldName) ||
+            !TargetObjectIsOfModel(objectName, holder, *model, news.oldName))
             return false;
         boneName = news.newName;
     } else {

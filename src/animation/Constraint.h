@@ -121,9 +121,10 @@ struct ConstraintTarget {
 // answers to the old name.
 bool NamesRenamedObject(const String& objectName, const RenameNews& news, bool foundOnIt);
 // Whether a target's object name (kThisObject or a placed object's name) names an object made
-// from `model`: for kThisObject, when `holder` (the cache of the constraint's channel) moves it.
+// from `model`, whose `oldName` was renamed: for kThisObject, when `holder` (the cache of the
+// constraint's channel) follows the model's renames (ActionCache::FollowsModelRename).
 bool TargetObjectIsOfModel(const String& objectName, const ActionCache* holder,
-                           const VeskObject& model);
+                           const VeskObject& model, const String& oldName);
 
 // The target of `target` for the constrained bone, from the cache when it still holds.
 Bone* ResolveConstraintTarget(ConstraintTarget& target, Bone& bone);

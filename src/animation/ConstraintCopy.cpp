@@ -100,7 +100,7 @@ void PathConstraint::ObjectRenamed(const RenameNews& news) {
         objectName = news.newName;
     } else if (dynamic_cast<const Path*>(&news.object) && news.document &&
                SameName(pathName, news.oldName) &&
-               TargetObjectIsOfModel(objectName, GetHolderCache(), *news.document)) {
+               TargetObjectIsOfModel(objectName, GetHolderCache(), *news.document, news.oldName)) {
         pathName = news.newName;
     } else {
         return;

@@ -67,7 +67,8 @@ void DopeFrame::ObjectRenamed(const RenameNews& news) {
         return;
     const auto* sheet = dynamic_cast<const DopeSheetCache*>(GetParent());
     if (pose != renamed &&
-        !(sheet && news.document && ActionUser::AnyPlacedOn(sheet->users, *news.document)))
+        !(sheet && news.document &&
+          ActionUser::FollowModelRename(sheet->users, *news.document, news.oldName)))
         return;
     SetName(news.newName);
     SetModified();

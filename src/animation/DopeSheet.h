@@ -25,7 +25,8 @@ public:
     int GetTypeId() const override { return kTypeId; }
     bool CanRename() const override { return false; }
     // An entry names its pose: a pose renamed takes the entries that named it along, those of
-    // sheets used on the pose's model or that found that pose already.
+    // sheets that found that pose already or that follow the renames of the pose's model
+    // (ActionUser::FollowModelRename).
     void ObjectRenamed(const RenameNews& news) override;
     int GetTreeImage() const override;
     // An entry answers none of the items of the menu every object has but Properties: Insert and

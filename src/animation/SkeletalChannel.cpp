@@ -166,7 +166,8 @@ ActionCache* SkeletalChannel::GetActionCache() const {
 void SkeletalChannel::ObjectRenamed(const RenameNews& news) {
     const ObjectCache* model = OwnerOfRenamedBone(news);
     const ActionCache* cache = GetActionCache();
-    if (!model || !cache || !SameName(GetName(), news.oldName) || !cache->MovesModel(*model))
+    if (!model || !cache || !SameName(GetName(), news.oldName) ||
+        !cache->FollowsModelRename(*model, news.oldName))
         return;
     SetName(news.newName);
     SetModified();

@@ -5,6 +5,7 @@
 #include "framework/CControlBar.h"
 #include "framework/DataExchange.h"
 #include "framework/DialogControls.h"
+#include "framework/ListBoxControl.h"
 #include "framework/MouseEventKeys.h"
 #include "framework/PanelControls.h"
 
@@ -195,7 +196,7 @@ QWidget* CDialog::MakeControl(const DialogControl& record) {
         return new QComboBox(this);
     case ControlKind::ListBox:
     case ControlKind::CheckListBox:
-        return new QListWidget(this);
+        return new ListBoxControl(this);
     case ControlKind::UpDown:
         return new UpDownControl(this);
     case ControlKind::ScrollBar:

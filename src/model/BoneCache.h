@@ -188,6 +188,10 @@ protected:
 // null for the news of a definition itself.
 const ObjectCache* OwnerOfRenamedBone(const RenameNews& news);
 
+// Whether another model of the model's folder has an object (a bone, a path, a pose ...) named
+// `name`, ignoring case.
+bool IsNameInAnotherModel(const VeskObject& model, const String& name);
+
 // Recompute of the definition, its following sibling definitions and all their descendants,
 // children before parents.
 void RecomputeBoneCacheTree(BoneCache* first);

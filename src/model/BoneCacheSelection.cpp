@@ -65,6 +65,17 @@ void BoneCache::Deselect() {
     workspace.RequestViewsOfObject(*boundInstance, ViewRequest::RenderDirty);
 }
 
+bool IsNameInAnotherModel(const VeskObject& model, const String& name) {
+    const VeskObject* folder = model.GetParent();
+    if (!folder)
+        return false;
+    for (VeskObject* child = folder->GetFirstChild(); child; child = child->GetNextSibling())
+        if (child != &model && child->GetTypeId() == kTypeFigureCache &&
+            IsNameUsedFrom(child->GetFirstChild(), name))
+            return true;
+    return false;
+}
+
 const ObjectCache* OwnerOfRenamedBone(const RenameNews& news) {
     const auto* bone = dynamic_cast<const BoneCache*>(&news.object);
     if (!bone || static_cast<const BoneCache*>(bone->owner) == bone)

@@ -112,15 +112,15 @@ DialogTemplate OptionPage() {
 
     c.push_back({K::GroupBox, 1336, "Motion Blur", 182, 2, 135, 104, 0});
     AddRadios(page, kOptionFirstBlur, {"No Blur", "Streak Blur", "Strobe Blur"}, 187, 13, 58, 10);
-    c.push_back({K::GroupBox, kOptionStrobeGroup, "Strobe Passes", 248, 8, 65, 42, 0});
-    AddRadios(page, kOptionFirstStrobe, {"9 passes", "16 passes", "25 passes"}, 253, 18, 56, 10);
-    c.push_back({K::GroupBox, kOptionShutterGroup, "Shutter", 186, 52, 127, 50, 0});
-    AddRadios(page, kOptionFirstShutter, {"90 Degree", "180 Degree", "270 Degree"}, 191, 62, 52,
+    c.push_back({K::GroupBox, kOptionStrobeGroup, "Strobe Passes", 248, 14, 65, 38, 0});
+    AddRadios(page, kOptionFirstStrobe, {"9 passes", "16 passes", "25 passes"}, 253, 24, 56, 9);
+    c.push_back({K::GroupBox, kOptionShutterGroup, "Shutter", 186, 53, 127, 50, 0});
+    AddRadios(page, kOptionFirstShutter, {"90 Degree", "180 Degree", "270 Degree"}, 191, 63, 52,
               12);
-    c.push_back({K::RadioButton, kOptionFirstShutter + 3, "360 Degree", 244, 62, 66, 10, 0});
-    c.push_back({K::RadioButton, kOptionShutterCustom, "Custom Degree", 244, 74, 66, 10, 0});
-    c.push_back({K::Edit, kOptionShutter, "", 257, 87, 22, 12, 0});
-    c.push_back({K::Static, kOptionShutterLabel, "Degree", 281, 89, 28, 8, 0});
+    c.push_back({K::RadioButton, kOptionFirstShutter + 3, "360 Degree", 244, 63, 66, 10, 0});
+    c.push_back({K::RadioButton, kOptionShutterCustom, "Custom Degree", 244, 75, 66, 10, 0});
+    c.push_back({K::Edit, kOptionShutter, "", 257, 88, 22, 12, 0});
+    c.push_back({K::Static, kOptionShutterLabel, "Degree", 281, 90, 28, 8, 0});
     return page;
 }
 

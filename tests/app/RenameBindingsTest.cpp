@@ -15,11 +15,14 @@
 #include "choreography/Chor.h"
 #include "choreography/ScriptObject.h"
 #include "materials/MaterialCache.h"
+#include "model/Figure.h"
+#include "model/FigureCache.h"
 #include "model/TypeCodes.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,13 @@ std::vector<std::string> RenderedFrames(const fs::path& project, const fs::path&
     return frames;
 }
 
+void ReplaceInFile(const fs::path& path, const std::string& text, const std::string& by) {
+    std::string bytes = ReadWholeFile(path);
+    const std::size_t at = bytes.find(text);
+    ASSERT_NE(at, std::string::npos) << path;
+    WriteWholeFile(path, bytes.replace(at, text.size(), by));
+}
+
 Project* OpenProject(const fs::path& path) {
     EXPECT_TRUE(OpenProjectFile(path.c_str()));
     return GetCurrentProject();
@@ -118,31 +128,46 @@ TEST(RenameBindingsTest, RenamedObjectsKeepEveryBindingThroughASave) {
     }
 }
 
+const std::string kWinkOnWinker =
+    "[DOPESHEETSHORTCUT]\r\nName=Shortcut to Wink\r\nShortcutTo=Wink.dps\r\n"
+    "ActionSequence=1 20 1 20\r\nOverlapping=FALSE\r\nDOPEOFFSET=0\r\nDOPESCALE=1\r\n"
+    "DOPETYPE=1\r\n[ENDDOPESHEETSHORTCUT]\r\n";
+const std::string kStageEnd = "[ENDFIGURESHORTCUT]\r\n[ENDCHORFILE]";
+
 // A pose renamed in the tree: the entries of a dope sheet in a file of its own that name it follow
-// it, and the sheet moves the model's points as it did.
+// it, and the sheet moves the model's points as it did: placed on the model, and placed nowhere
+// (taken out of the scene before the rename, put back after the reopen).
 TEST(RenameBindingsTest, ARenamedPoseKeepsTheDopeSheetEntriesThatNameIt) {
     ScratchFolder scratch;
-    const fs::path original = scratch / "original", renamed = scratch / "renamed";
-    for (const fs::path& folder : {original, renamed})
-        fs::copy(TestDataPath("app/reopen/DopeSheet"), folder, fs::copy_options::recursive);
+    const fs::path original = scratch / "original";
+    fs::copy(TestDataPath("app/reopen/DopeSheet"), original, fs::copy_options::recursive);
     const std::vector<std::string> before =
         RenderedFrames(original / "Studio.prj", scratch / "before");
 
-    HeadlessHost& host = FreshHost();
-    Project* project = OpenProject(renamed / "Studio.prj");
-    ASSERT_NE(project, nullptr);
-    VeskObject* pose = project->FindInTreeByTitle("Up", PoseCache::kTypeId);
-    ASSERT_NE(pose, nullptr);
-    pose->Rename("Raised");
-    EXPECT_TRUE(host.Messages().empty());
-    ASSERT_TRUE(project->SaveFile());
-    delete project;
+    for (const bool unplaced : {false, true}) {
+        SCOPED_TRACE(unplaced ? "placed nowhere" : "placed");
+        const fs::path renamed = scratch / (unplaced ? "unplaced" : "placed");
+        fs::copy(TestDataPath("app/reopen/DopeSheet"), renamed, fs::copy_options::recursive);
+        if (unplaced)
+            ReplaceInFile(renamed / "Stage.cho", kWinkOnWinker, "");
+        HeadlessHost& host = FreshHost();
+        Project* project = OpenProject(renamed / "Studio.prj");
+        ASSERT_NE(project, nullptr);
+        VeskObject* pose = project->FindInTreeByTitle("Up", PoseCache::kTypeId);
+        ASSERT_NE(pose, nullptr);
+        pose->Rename("Raised");
+        EXPECT_TRUE(host.Messages().empty());
+        ASSERT_TRUE(project->SaveFile());
+        delete project;
+        if (unplaced)
+            ReplaceInFile(renamed / "Stage.cho", kStageEnd, kWinkOnWinker + kStageEnd);
 
-    const std::vector<std::string> after =
-        RenderedFrames(renamed / "Studio.prj", scratch / "after");
-    for (std::size_t frame = 0; frame < before.size(); ++frame) {
-        EXPECT_FALSE(before[frame].empty());
-        EXPECT_TRUE(after[frame] == before[frame]) << "frame " << frame * 7 + 1;
+        const std::vector<std::string> after =
+            RenderedFrames(renamed / "Studio.prj", renamed / "frames");
+        for (std::size_t frame = 0; frame < before.size(); ++frame) {
+            EXPECT_FALSE(before[frame].empty());
+            EXPECT_TRUE(after[frame] == before[frame]) << "frame " << frame * 7 + 1;
+        }
     }
 }
 
@@ -190,6 +215,100 @@ TEST_F(OpenedCastTest, ARenamedChannelBindsByItsNewNameAtOnce) {
     EXPECT_EQ(bone->channel, nullptr);
     channel->Rename("Bone2");
     EXPECT_EQ(bone->channel, channel);
+}
+
+// ---- an action that no scene places: which model's bone names it keeps
+
+const std::string kBendOnBody = "[ACTIONSHORTCUT]\r\nName=Shortcut to Bend\r\nShortcutTo=Bend\r\n"
+                                "ActionSequence=1 30 1 30\r\nUseStride=FALSE\r\n"
+                                "Overlapping=FALSE\r\n[ENDACTIONSHORTCUT]\r\n";
+const std::string kBodyPlaced = "Name=Shortcut to Body\r\nShortcutTo=Body.mdl\r\n";
+const std::string kBodyInProject = "[FIGURE]\r\nName=Body.mdl\r\n[ENDFIGURE]\r\n";
+
+// What an action window holds while it is open on a model: a scene of its own with the
+// model's figure, which the action plays.
+class ActionWindowScene {
+public:
+    ActionWindowScene(ActionCache& cache, FigureCache& model)
+        : scene_(Chor::ChorWithFlag(false)), action_(Action::ActionWithOwner(nullptr, &cache)) {
+        action_->SetParent(Figure::FigureFromCache(&model, scene_, true));
+    }
+    ~ActionWindowScene() {
+        delete action_;
+        delete scene_;
+    }
+
+private:
+    Chor* scene_;
+    Action* action_;
+};
+
+struct UnplacedCase {
+    const char* action;
+    // The cast's Bend taken out of the scene before the rename, and put back after the reopen.
+    bool unplaced;
+    // A copy of Body, with the same bones, in the project.
+    bool twin;
+    bool openOnBody;
+    // The model whose Bone2 is renamed.
+    const char* renamedIn;
+};
+
+const std::vector<UnplacedCase> kUnplacedCases = {
+    {"open on the model, another model with the bone too", true, true, true, "Body"},
+    {"closed and unplaced", true, false, false, "Body"},
+    {"placed with another model that has the bone too", false, true, false, "Twin"},
+};
+
+FigureCache* ModelTitled(Project& project, const char* title) {
+    return dynamic_cast<FigureCache*>(project.FindInTreeByTitle(title, kTypeFigureCache));
+}
+
+// Bend, played where the case places it, gives the frames it gave before the rename of Bone2.
+TEST(RenameBindingsTest, ARenamedBoneKeepsTheKeysOfTheActionsOfItsModelOnly) {
+    ScratchFolder scratch;
+    const std::vector<std::string> before =
+        RenderedFrames(CopyOfCast(scratch / "original"), scratch / "before");
+
+    for (const UnplacedCase& unplacedCase : kUnplacedCases) {
+        SCOPED_TRACE(unplacedCase.action);
+        const fs::path folder = scratch / unplacedCase.action;
+        const fs::path projectPath = CopyOfCast(folder);
+        if (unplacedCase.unplaced)
+            ReplaceInFile(folder / "Stage.cho", kBendOnBody, "");
+        if (unplacedCase.twin) {
+            fs::copy_file(folder / "Body.mdl", folder / "Twin.mdl");
+            ReplaceInFile(projectPath, kBodyInProject,
+                          kBodyInProject + "[FIGURE]\r\nName=Twin.mdl\r\n[ENDFIGURE]\r\n");
+        }
+        HeadlessHost& host = FreshHost();
+        Project* project = OpenProject(projectPath);
+        ASSERT_NE(project, nullptr);
+        auto* bend =
+            dynamic_cast<ActionCache*>(project->FindInTreeByTitle("Bend", ActionCache::kTypeId));
+        FigureCache* body = ModelTitled(*project, "Body");
+        FigureCache* renamedIn = ModelTitled(*project, unplacedCase.renamedIn);
+        ASSERT_TRUE(bend && body && renamedIn);
+        {
+            std::unique_ptr<ActionWindowScene> window;
+            if (unplacedCase.openOnBody)
+                window = std::make_unique<ActionWindowScene>(*bend, *body);
+            VeskObject* bone =
+                renamedIn->GetFirstChild()->FindInTreeByTitle("Bone2", kTypeSegmentCache);
+            ASSERT_NE(bone, nullptr);
+            bone->Rename("Elbow");
+            ASSERT_STREQ(bone->GetName().CStr(), "Elbow");
+        }
+        EXPECT_TRUE(host.Messages().empty());
+        ASSERT_TRUE(project->SaveFile());
+        delete project;
+        if (unplacedCase.unplaced)
+            ReplaceInFile(folder / "Stage.cho", kBodyPlaced, kBodyPlaced + kBendOnBody);
+
+        const std::vector<std::string> after = RenderedFrames(projectPath, folder / "frames");
+        for (std::size_t frame = 0; frame < before.size(); ++frame)
+            EXPECT_TRUE(after[frame] == before[frame]) << "frame " << frame * 7 + 1;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // moves, and the placed models' previous-position buffers.
 #include "animation/FigureUpdate.h"
 #include "animation/Constraint.h"
+#include "choreography/ChorAction.h"
+#include "choreography/ChorChannel.h"
 #include "model/ControlPoint.h"
 #include "model/ControlPointList.h"
 #include "model/Patch.h"
@@ -193,6 +195,90 @@ TEST_F(MissingTarget, DeletingATargetSaysWhichConstraintsLoseItBeforeAsking) {
     // What the deletion told is not told again.
     EXPECT_EQ(host.Messages().size(), 2u);
     ExpectNothingCircular(host);
+}
+
+enum class TargetOf { OtherFigure, ThisObject, Figure };
+// What holds the constraint, unbound at frame 10: an action nothing plays, one placed on the
+// figure from frame 40, or the figure's choreography action, whose channel plays from 20 to 25.
+enum class Holder { Unplayed, PlayedLater, ChorActionLater };
+
+struct HeldConstraint {
+    const char* what;
+    Holder holder;
+    const char* constrainedBone;
+    TargetOf targetOf;
+    const char* targetBone;
+    bool listed;
+};
+
+const HeldConstraint kHeldConstraints[] = {
+    {"nothing plays the action; the other figure's hip", Holder::Unplayed, "Thigh",
+     TargetOf::OtherFigure, "Hip", true},
+    {"nothing plays the action; This Object's thigh", Holder::Unplayed, "Hip", TargetOf::ThisObject,
+     "Thigh", true},
+    {"the action plays later; the other figure's hip", Holder::PlayedLater, "Thigh",
+     TargetOf::OtherFigure, "Hip", true},
+    {"the choreography action plays later; the other figure's hip", Holder::ChorActionLater,
+     "Thigh", TargetOf::OtherFigure, "Hip", true},
+    {"nothing plays the action; the figure's own hip", Holder::Unplayed, "Thigh", TargetOf::Figure,
+     "Hip", false},
+};
+
+class HeldConstraintLoss : public MissingTarget {
+protected:
+    SkeletalChannel* HeldChannel(Holder holder, const char* boneName) {
+        SkeletalChannel* held = nullptr;
+        if (holder == Holder::ChorActionLater) {
+            Bone* bone = BoneNamed(boneName);
+            ChorChannel* channel = ChorChannel::ChorChannelForBone(
+                boneName, ChorAction::ChorActionWithOwner(figure), bone->definition->GetDirection(),
+                bone->definition->GetRollDirection(), bone->GetParentDirection(),
+                bone->GetParentRollDirection());
+            channel->AddFrameRange(20, 25);
+            held = channel;
+        } else {
+            auto* spare = ActionCache::ActionCacheInParent("Spare", project->GetActionsFolder());
+            spare->frameCount = 30;
+            held = ChannelFor(boneName, spare);
+            if (holder == Holder::PlayedLater)
+                Action::ActionWithOwner(figure, spare)->startFrame = 40;
+        }
+        figure->UpdateActiveActions(10);
+        figure->RebindActions();
+        return held;
+    }
+};
+
+// Deleting the other figure, or the thigh for a target on This Object.
+TEST_F(HeldConstraintLoss, DeletingATargetListsTheConstraintsOfActionsNoSceneBinds) {
+    for (const HeldConstraint& heldCase : kHeldConstraints) {
+        SCOPED_TRACE(heldCase.what);
+        SkeletalChannel* channel = HeldChannel(heldCase.holder, heldCase.constrainedBone);
+        ASSERT_NE(channel, nullptr);
+        ASSERT_NE(BoneNamed(heldCase.constrainedBone)->channel, channel);
+        auto* constraint = new TranslateToConstraint;
+        constraint->target.objectName = heldCase.targetOf == TargetOf::ThisObject
+                                            ? String(kThisObject)
+                                        : heldCase.targetOf == TargetOf::Figure ? figure->GetName()
+                                                                                : other->GetName();
+        constraint->target.boneName = heldCase.targetBone;
+        constraint->UpdateName();
+        channel->AppendChild(constraint);
+        const std::string line =
+            std::string("\"") + heldCase.constrainedBone + "\": " + constraint->GetName().CStr();
+
+        HeadlessHost& host = FreshHost();
+        host.ScriptMessageAnswer(kAnswerYes);
+        VeskObject* doomed =
+            heldCase.targetOf == TargetOf::ThisObject ? static_cast<VeskObject*>(thigh) : other;
+        ASSERT_EQ(doomed->Delete(), 1);
+        const bool listed = !host.Messages().empty() &&
+                            host.Messages()[0].kind == kMessageInformation &&
+                            host.Messages()[0].text.find(line) != std::string::npos;
+        EXPECT_EQ(listed, heldCase.listed);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(SceneUpdate, AWindowsOwnFigureShowsTheRestPoseUnlessAnimated) {

@@ -579,6 +579,32 @@ TEST_F(LibraryBarTest, TheLibrariesDialogsListButtonsSayWhatTheyDo) {
     bar->OnLibraries();
 }
 
+// The row of an entry being edited grows to an edit's height, so that the edit shows its text
+// whole with the feet of its letters and leaves the next row uncovered; it shrinks back after.
+TEST_F(LibraryBarTest, TheLibrariesDialogsEditShowsItsTextWholeInAGrownRow) {
+    StoreLibraries({Library("Gypsy.lbr", "Description=Gypsy\r\n").string(),
+                    Library("Jumpy.lbr", "Description=Jumpy\r\n").string()});
+    Start();
+    ModalScript script;
+    script.Run([&](QDialog& shown) {
+        auto& dialog = dynamic_cast<CLibrariesDialog&>(shown);
+        QListWidget* list = dialog.GetList();
+        const QRect row = list->visualItemRect(list->item(0));
+        dialog.GetEditor().StartEditing(0);
+        QLineEdit* edit = dialog.GetEditor().ActiveEdit();
+        ASSERT_TRUE(edit);
+        // The layout the list would make at its next turn of the event loop.
+        list->doItemsLayout();
+        EXPECT_GE(edit->height(), edit->sizeHint().height());
+        EXPECT_GE(list->visualItemRect(list->item(1)).top(), edit->geometry().bottom());
+        dialog.GetEditor().FinishEditing();
+        list->doItemsLayout();
+        EXPECT_EQ(list->visualItemRect(list->item(0)), row);
+        shown.reject();
+    });
+    bar->OnLibraries();
+}
+
 TEST_F(LibraryBarTest, TheLibrariesDialogEditsTheBarAndWritesTheProfileWhenItCloses) {
     const fs::path a = Library("A.lbr", "Description=A\r\n");
     const fs::path b = Library("B.lbr", "Description=B\r\n");

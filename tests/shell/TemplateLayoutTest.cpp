@@ -6,6 +6,8 @@
 #include "framework/CDialog.h"
 #include "framework/DialogTemplate.h"
 
+#include <QImage>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,6 +82,18 @@ TEST(TemplateLayoutTest, NoControlOfAnyTemplateLiesOverAnother) {
     // the editors register.
     for (int page : {205, 204, 209, 224, 249, 232, 1551})
         EXPECT_NE(std::find(laidOut.begin(), laidOut.end(), page), laidOut.end()) << page;
+}
+
+// The run's font resolution acts: at 120 dots per inch (QT_FONT_DPI, as the test at that
+// resolution sets it) a label's picture has 1.25 screen pixels to each of its pixels.
+TEST(TemplateLayoutTest, TheFontResolutionOfTheRunScalesWhatItShows) {
+    const int dotsPerInch =
+        qEnvironmentVariableIsSet("QT_FONT_DPI") ? qEnvironmentVariableIntValue("QT_FONT_DPI") : 96;
+    QLabel label(QStringLiteral("Estimated Time Left:"));
+    label.resize(label.sizeHint());
+    const QImage picture = label.grab().toImage();
+    EXPECT_EQ(picture.width(), qRound(label.width() * dotsPerInch / 96.0));
+    EXPECT_EQ(picture.height(), qRound(label.height() * dotsPerInch / 96.0));
 }
 
 TEST(TemplateLayoutTest, EveryTextOfEveryTemplateShowsWhole) {

@@ -3,11 +3,13 @@
 
 #include "framework/CControlBar.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +17,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -162,6 +166,85 @@ void CheckFrames(const std::vector<QWidget*>& controls, std::vector<std::string>
     }
 }
 
+// The dialog as the screen shows it, in device pixels, and the shade below which a pixel is a
+// line the style draws: darker than both the dialog's face and a list's or an edit's.
+struct Picture {
+    QImage image;
+    qreal ratio;
+    int lineShade;
+
+    explicit Picture(QWidget& dialog)
+        : image(dialog.grab().toImage()), ratio(image.devicePixelRatio()),
+          lineShade(std::min(qGray(dialog.palette().color(QPalette::Window).rgb()),
+                             qGray(dialog.palette().color(QPalette::Base).rgb())) -
+                    12) {}
+
+    QRect Place(const QRect& logical) const {
+        return QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio)
+            .toAlignedRect();
+    }
+    bool Line(QPoint from, QPoint step, int length) const {
+        for (int i = 0; i < length; ++i) {
+            const QPoint at = from + step * i;
+            if (!image.rect().contains(at) || qGray(image.pixel(at)) >= lineShade)
+                return false;
+        }
+        return true;
+    }
+    // A line across the middle three fifths of the side, within two pixels of it.
+    bool SideDrawn(const QRect& place, bool horizontal, int side) const {
+        const int length = (horizontal ? place.width() : place.height()) * 3 / 5;
+        const QPoint step = horizontal ? QPoint(1, 0) : QPoint(0, 1);
+        const QPoint across = horizontal ? QPoint(0, 1) : QPoint(1, 0);
+        const QPoint middle = horizontal ? QPoint(place.left() + place.width() / 5, side)
+                                         : QPoint(side, place.top() + place.height() / 5);
+        for (int off = -2; off <= 2; ++off)
+            if (Line(middle + across * off, step, length))
+                return true;
+        return false;
+    }
+};
+
+// A list's frame shows on all four sides.
+void CheckListEdges(const Picture& shown, const std::vector<QWidget*>& controls,
+                    std::vector<std::string>& cut) {
+    for (QWidget* control : controls) {
+        auto* view = qobject_cast<QAbstractScrollArea*>(control);
+        if (!view || view->frameShape() == QFrame::NoFrame || !view->isVisible())
+            continue;
+        const QRect place = shown.Place(view->geometry());
+        const struct {
+            const char* name;
+            bool horizontal;
+            int side;
+        } sides[] = {{"top", true, place.top()},
+                     {"bottom", true, place.bottom()},
+                     {"left", false, place.left()},
+                     {"right", false, place.right()}};
+        for (const auto& side : sides)
+            if (!shown.SideDrawn(place, side.horizontal, side.side))
+                cut.push_back(Placed(*view) + " shows no " + side.name + " edge");
+    }
+}
+
+// No line runs through a group box's title: a row of its place dark from end to end.
+void CheckTitlesUncrossed(const Picture& shown, const std::vector<QWidget*>& controls,
+                          std::vector<std::string>& cut) {
+    for (QWidget* control : controls) {
+        auto* group = qobject_cast<QGroupBox*>(control);
+        if (!group || group->title().isEmpty() || !group->isVisible())
+            continue;
+        const QRect title =
+            shown.Place(GroupPart(*group, QStyle::SC_GroupBoxLabel).translated(group->pos()));
+        for (int y = title.top() + 1; y < title.bottom(); ++y)
+            if (shown.Line(QPoint(title.left(), y), QPoint(1, 0), title.width())) {
+                cut.push_back(Placed(*group) + " has a line through its title \"" +
+                              group->title().toStdString() + "\"");
+                break;
+            }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> CutTexts(QWidget& dialog) {
@@ -171,6 +254,9 @@ std::vector<std::string> CutTexts(QWidget& dialog) {
         if (!control->isWindow())
             controls.push_back(control);
     CheckFrames(controls, cut);
+    const Picture shown(dialog);
+    CheckListEdges(shown, controls, cut);
+    CheckTitlesUncrossed(shown, controls, cut);
     for (QWidget* control : controls) {
         CheckControl(*control, cut);
         if (!dialog.rect().contains(control->geometry())) {

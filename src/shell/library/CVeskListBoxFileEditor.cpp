@@ -13,14 +13,16 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+#include <algorithm>
+
 // The in-place edit of an entry: a line edit with a browse button at its end.
 class LibraryEntryDelegate : public QStyledItemDelegate {
 public:
     LibraryEntryDelegate(CVeskListBoxFileEditor& editor, QObject* parent)
         : QStyledItemDelegate(parent), editor_(editor) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex&) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("LibraryNameEdit"));
         QAction* browse = edit->addAction(BrowseIcon(), QLineEdit::TrailingPosition);
@@ -28,6 +30,13 @@ public:
         browse->setToolTip(QStringLiteral("..."));
         connect(browse, &QAction::triggered, edit, [this] { editor_.Browse(); });
         editor_.edit_ = edit;
+        // The row grows to the edit's height while it is edited: in a row as high as its text
+        // the edit's frame and margins took the feet of g, j, p, q and y off, and over the next
+        // row it would cover that one.
+        QSize grown = QStyledItemDelegate::sizeHint(option, index);
+        grown.setHeight(std::max(grown.height(), edit->sizeHint().height()));
+        editor_.grownRow_ = index;
+        editor_.list_->model()->setData(index, grown, Qt::SizeHintRole);
         return edit;
     }
 
@@ -176,6 +185,9 @@ void CVeskListBoxFileEditor::FinishEditing() {
 
 void CVeskListBoxFileEditor::EditorClosed() {
     edit_ = nullptr;
+    if (grownRow_.isValid())
+        list_->model()->setData(grownRow_, QVariant(), Qt::SizeHintRole);
+    grownRow_ = QPersistentModelIndex();
     OnEditingDone();
 }
 

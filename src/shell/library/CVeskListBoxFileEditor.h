@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 #include <string>
@@ -59,6 +60,8 @@ private:
     QLabel* caption_ = nullptr;
     QToolButton* buttons_[kButtonCount] = {};
     QPointer<QLineEdit> edit_;
+    // The row being edited, grown to the edit's height.
+    QPersistentModelIndex grownRow_;
     std::string browseTitle_;
     std::string browseFilter_;
     std::string browseExtension_;
