@@ -351,7 +351,7 @@ bool CMainFrame::LoadBarState() {
     const std::optional<std::string> restorable = RestorableBarLayout(
         std::string_view(layout.constData(), std::size_t(layout.size())), ScreensArea());
     return restorable &&
-           restoreState(QByteArray(restorable->data(), qsizetype(restorable->size())));
+           RestoreBarLayout(QByteArray(restorable->data(), qsizetype(restorable->size())));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
