@@ -401,8 +401,9 @@ bool CMDIFrameWnd::RestoreBarLayout(const QByteArray& layout) {
         for (QWidget* bar : bars)
             bar->setAttribute(Qt::WA_DontShowOnScreen);
     const bool restored = restoreState(layout);
+    // Only those it floats and shows stay held: a docked or hidden one is not put up now.
     for (QWidget* bar : bars)
-        if (!bar->isWindow())
+        if (!bar->isWindow() || bar->isHidden())
             bar->setAttribute(Qt::WA_DontShowOnScreen, false);
     return restored;
 }

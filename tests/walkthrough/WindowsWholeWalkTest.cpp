@@ -1,10 +1,10 @@
 // Windows a person hides, arranges and finds again, judged by what the X server shows: the
 // property panel, closed by its own button, brought back by an object's menu and by a view's
-// menu, docked and floating; three document windows cascaded with the workbook off, each still
-// of a usable size and nothing of the tiled windows left behind them; a tiled window maximised,
-// which paints the whole of its new size; bars floating at a restart, which stay in front of
-// the main window however it is clicked; and a layout left on a large screen, which comes back
-// whole on a small one.
+// menu, docked and floating, and floating after a restart that found it closed; three document
+// windows cascaded with the workbook off, each still of a usable size and nothing of the tiled
+// windows left behind them; a tiled window maximised, which paints the whole of its new size;
+// bars floating at a restart, which stay in front of the main window however it is clicked; and
+// a layout left on a large screen, which comes back whole on a small one.
 #include "TestSupport.h"
 #include "Walk.h"
 
@@ -158,6 +158,20 @@ TEST(WindowsWholeWalkTest, PropertiesFromAnObjectsMenuAndAViewsMenuShowAClosedPa
         // The floating panel's caption names what it shows.
         ExpectInFront(walk, {panel->text});
     }
+
+    walk.Step("close the floating panel and restart; the light's menu brings it back in front");
+    ASSERT_TRUE(CloseBar(walk, kProperties));
+    ASSERT_TRUE(walk.Exit());
+    ASSERT_TRUE(walk.StartAgain());
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Stage"));
+    ASSERT_TRUE(walk.View("Stage"));
+    ASSERT_TRUE(walk.Click("tree", "Studio/Objects") && walk.Key("Right"));
+    ASSERT_TRUE(fromLightsMenu());
+    walk.Picture();
+    panel = walk.WaitFor("bar", kProperties);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->Checked()) << "the panel came back docked";
+    ExpectInFront(walk, {panel->text});
 }
 
 // The example project's model, action and scene opened from the tree, each in its window.
