@@ -168,20 +168,24 @@ int SphericalLimits::HandleCommand(int id, int notificationCode) {
     default:
         return 0;
     }
-    const bool changed = *stored != value;
-    *stored = value;
-    const bool widensLongitude =
-        id == kMaximumLongitudeEdit || id == kMinimumLongitudeEdit || id == kMinimumLatitudeEdit;
     bool latitudeRaised = false;
-    if (widensLongitude && maximum[kLongitude] - minimum[kLongitude] >= 180 &&
-        minimum[kLatitude] < 0) {
-        minimum[kLatitude] = 0;
-        latitudeRaised = true;
-    }
-    if (changed || latitudeRaised)
-        SetModified();
+    EditFromPage(
+        *this,
+        [&] {
+            const bool changed = *stored != value;
+            *stored = value;
+            const bool widensLongitude = id == kMaximumLongitudeEdit ||
+                                         id == kMinimumLongitudeEdit || id == kMinimumLatitudeEdit;
+            if (widensLongitude && maximum[kLongitude] - minimum[kLongitude] >= 180 &&
+                minimum[kLatitude] < 0) {
+                minimum[kLatitude] = 0;
+                latitudeRaised = true;
+            }
+            return changed || latitudeRaised;
+        },
+        [this] { RedrawConstraintViews(*this); });
+    // The edit shows the value as it was kept, within its limits, changed or not.
     FillPropertyPanel(-1);
-    RedrawConstraintViews(*this);
     if (latitudeRaised)
         ShowMessageById(kStringNegativeLatitude, kMessageInformation);
     return 1;

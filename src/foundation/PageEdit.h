@@ -5,10 +5,19 @@
 
 #include "foundation/VeskObject.h"
 
-// Runs `write`, marks `object` modified, then runs `redraw`.
+#include <type_traits>
+
+// Runs `write`, marks `object` modified, then runs `redraw`. A `write` that answers a bool says
+// whether it changed anything: when it answers false, nothing is marked or redrawn, so that a
+// value typed again or a box left as it was leaves the object unmodified.
 template <class Write, class Redraw>
 void EditFromPage(VeskObject& object, Write&& write, Redraw&& redraw) {
-    write();
+    if constexpr (std::is_same_v<std::invoke_result_t<Write&>, bool>) {
+        if (!write())
+            return;
+    } else {
+        write();
+    }
     object.SetModified();
     redraw();
 }

@@ -291,6 +291,10 @@ public:
     void ShowContextMenu(HostWindow window, int x, int y);
     void SetTreeItem(TreeItem item) { treeItem_ = item; }
 
+protected:
+    // Unlinks the object from its parent without marking or telling anyone.
+    void UnlinkQuietly();
+
 private:
     // How the reading of one section ended.
     enum class SectionEnd { Closed, StreamEnded, Failed, Discarded };
@@ -309,9 +313,6 @@ private:
                                 const Header& header, std::int64_t sectionStart);
     // The link of this object's child list that points to `object`; null when it is not there.
     VeskObject** FindLinkTo(const VeskObject* object);
-    // Unlinks the object from its parent without marking or telling anyone.
-    void UnlinkQuietly();
-
     VeskObject* parent_ = nullptr;
     VeskObject* firstChild_ = nullptr;
     VeskObject* nextSibling_ = nullptr;

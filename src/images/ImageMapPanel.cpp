@@ -118,16 +118,23 @@ float TypedNumber(int id) {
     return value;
 }
 
-// The gamma typed: stored only when it is a number above 0, as the correction raises to it;
-// anything else puts the stored gamma back in the edit. True when stored.
-bool TakeTypedGamma(ImageBuffer* image) {
-    if (!IsImageUsable(image))
-        return false;
+// The gamma typed into the page of `map`: stored only when it is a number above 0, as the
+// correction raises to it; anything else puts the stored gamma back in the edit. The gamma the
+// map has already leaves it unmodified.
+void TakeTypedGamma(VeskObject& map, ImageBuffer* image) {
     const float gamma = TypedNumber(kControlGamma);
-    if (!(gamma > 0) || !std::isfinite(gamma))
-        return false;
-    image->gamma = gamma;
-    return true;
+    if (!IsImageUsable(image) || !(gamma > 0) || !std::isfinite(gamma)) {
+        map.FillPropertyPanel(-1);
+        return;
+    }
+    EditFromPage(
+        map,
+        [&] {
+            const bool changed = image->gamma != gamma;
+            image->gamma = gamma;
+            return changed;
+        },
+        [] {});
 }
 
 void TakeCachedBox(ImageBuffer* image) {
@@ -351,12 +358,8 @@ int Surface::HandleGeneralPage(int id, int notificationCode) {
             [this] { PresentDecalChange(*this); });
         return 1;
     case kControlGamma:
-        if (notificationCode != kNotifyTextChange)
-            return 1;
-        if (TakeTypedGamma(image))
-            SetModified();
-        else
-            FillPropertyPanel(-1);
+        if (notificationCode == kNotifyTextChange)
+            TakeTypedGamma(*this, image);
         return 1;
     case kControlCached:
         EditFromPage(
@@ -427,12 +430,8 @@ int Reflect::HandleCommand(int id, int notificationCode) {
                 *this, [&] { image->SetTransparentColor(panel.GetWellColor(id)); }, [] {});
         break;
     case kControlGamma:
-        if (notificationCode == kNotifyTextChange) {
-            if (TakeTypedGamma(image))
-                SetModified();
-            else
-                FillPropertyPanel(-1);
-        }
+        if (notificationCode == kNotifyTextChange)
+            TakeTypedGamma(*this, image);
         break;
     case kControlCached:
         EditFromPage(
@@ -544,12 +543,8 @@ int Rotoscope::HandleCommand(int id, int notificationCode) {
             [this] { RedrawViewsOfMap(*this); });
         break;
     case kControlGamma:
-        if (notificationCode != kNotifyTextChange)
-            break;
-        if (TakeTypedGamma(image))
-            SetModified();
-        else
-            FillPropertyPanel(-1);
+        if (notificationCode == kNotifyTextChange)
+            TakeTypedGamma(*this, image);
         break;
     case kControlCached:
         EditFromPage(

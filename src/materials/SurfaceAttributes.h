@@ -40,9 +40,14 @@ struct SurfaceAttributes {
     // Shows the record: an edit whose value is not set shows blank, a well whose colour is not
     // set keeps the colour it showed.
     void FillPanel() const;
-    // Takes a control's value into the record on any notification; false for controls that are
-    // not the page's. The caller marks its object modified and redraws.
+    // Whether the control is one of the page's.
+    static bool IsPanelControl(int id);
+    // Takes a control's value into the record on any notification; true when that changed the
+    // record, false when it held that value already or the control is not the page's. The
+    // caller marks its object modified and redraws when it changed.
     bool OnPanelCommand(int id, int notificationCode);
+
+    bool operator==(const SurfaceAttributes&) const = default;
 
     // Colours are stored blue, green, red.
     float diffuseColor[3] = {0, 0, 0};

@@ -7,6 +7,7 @@
 #include "platform/PropertyDialog.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -111,32 +112,40 @@ void SurfaceAttributes::FillPanel() const {
     panel.CheckDlgButton(kSurfaceMultiplicative, additive ? 0 : 1);
 }
 
+bool SurfaceAttributes::IsPanelControl(int id) {
+    if (id == kSurfaceAdditive || id == kSurfaceMultiplicative || id == kSurfaceDiffuseWell ||
+        id == kSurfaceSpecularWell)
+        return true;
+    return std::any_of(std::begin(kSurfaceEdits), std::end(kSurfaceEdits),
+                       [id](const SurfaceEdit& edit) { return edit.control == id; });
+}
+
 bool SurfaceAttributes::OnPanelCommand(int id, int) {
+    const SurfaceAttributes before = *this;
     PropertyDialogHost& panel = GetPropertyDialog();
     switch (id) {
     case kSurfaceAdditive:
         flags |= kAttributeAdditive;
-        return true;
+        break;
     case kSurfaceMultiplicative:
         flags &= static_cast<std::uint16_t>(~kAttributeAdditive);
-        return true;
+        break;
     case kSurfaceDiffuseWell:
         lastDiffuseWell = panel.GetWellColor(id);
         TakeWellColour(lastDiffuseWell, diffuseColor);
-        return true;
+        break;
     case kSurfaceSpecularWell:
         lastSpecularWell = panel.GetWellColor(id);
         TakeWellColour(lastSpecularWell, specularColor);
-        return true;
+        break;
     default:
+        for (const SurfaceEdit& edit : kSurfaceEdits)
+            if (edit.control == id) {
+                float value = 0;
+                panel.GetItemFloat(id, value);
+                edit.store(*this, value / edit.shownScale);
+            }
         break;
     }
-    for (const SurfaceEdit& edit : kSurfaceEdits)
-        if (edit.control == id) {
-            float value = 0;
-            panel.GetItemFloat(id, value);
-            edit.store(*this, value / edit.shownScale);
-            return true;
-        }
-    return false;
+    return !(*this == before);
 }

@@ -251,9 +251,13 @@ int FigureCache::HandleCommand(int id, int notificationCode) {
     default:
         break;
     }
-    if (surfaceAttributes.OnPanelCommand(id, notificationCode)) {
-        SetModified();
-        Host().Workspace().RequestViewsOfObject(*this, WorkspaceHost::ViewRequest::RedrawShaded);
+    if (SurfaceAttributes::IsPanelControl(id)) {
+        EditFromPage(
+            *this, [&] { return surfaceAttributes.OnPanelCommand(id, notificationCode); },
+            [this] {
+                Host().Workspace().RequestViewsOfObject(*this,
+                                                        WorkspaceHost::ViewRequest::RedrawShaded);
+            });
         return 1;
     }
     return BoneCache::HandleCommand(id, notificationCode);

@@ -277,11 +277,14 @@ int GroupObject::HandleCommand(int id, int notificationCode) {
     default:
         break;
     }
-    if (!surfaceAttributes || !surfaceAttributes->OnPanelCommand(id, notificationCode))
+    if (!surfaceAttributes || !SurfaceAttributes::IsPanelControl(id))
         return 0;
-    UpdateTreeIcon();
-    SetModified();
-    RedrawShadedViewsOfGroup(*this);
+    EditFromPage(
+        *this, [&] { return surfaceAttributes->OnPanelCommand(id, notificationCode); },
+        [this] {
+            UpdateTreeIcon();
+            RedrawShadedViewsOfGroup(*this);
+        });
     return 1;
 }
 

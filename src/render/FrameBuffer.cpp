@@ -384,7 +384,8 @@ bool FrameBuffer::SetDepth(int x, int y, float depth) {
 }
 
 bool FrameBuffer::AddSample(const Vec3& point, const FragmentTemplate& sample, CoverageMask mask,
-                            const Vec3* motion, FragmentBlock& fragments) {
+                            const Vec3* motion, FragmentBlock& fragments,
+                            const FragmentPlane* plane) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y))
         return false;
     const float limit = 1e9f;
@@ -403,16 +404,28 @@ bool FrameBuffer::AddSample(const Vec3& point, const FragmentTemplate& sample, C
         pixel->opacity = (pixel->opacity & ~0xFFu) | sample.opacity;
         return true;
     }
-    // Nearest first; among equal depths the newest first. The resolve reads a list only as far
-    // as its fragments first cover the whole pixel: a fragment behind that point never shows,
-    // and stays behind it whatever comes later, so it is not kept.
+    // Nearest first; among equal depths the newest first. The resolve gives each sub-pixel to
+    // the fragment nearest there; one whose sub-pixels fragments before it cover, each nearer
+    // everywhere in the pixel (or that holds no sub-pixel's centre to contest), never shows, and
+    // stays hidden whatever comes later, so it is not kept.
+    const FragmentPlane own = plane ? *plane : FlatPlane(point.z);
     Fragment** link = &pixel->fragments;
     CoverageMask covered = 0;
+    // The least nearness of the fragments in `covered`.
+    float floor = std::numeric_limits<float>::infinity();
+    auto hidden = [&](CoverageMask behindMask, const FragmentPlane& behind) {
+        return covered == kFullCoverage &&
+               (floor >= NearestReach(behind) || !(behindMask & behind.inside));
+    };
+    auto cover = [&](const Fragment& front) {
+        covered |= front.mask;
+        floor = std::min(floor, front.plane.least);
+    };
     while (*link && (*link)->depth > point.z) {
-        covered |= (*link)->mask;
+        cover(**link);
         link = &(*link)->next;
     }
-    if (covered == kFullCoverage)
+    if (hidden(mask, own))
         return true;
     Fragment* fragment = fragments.Make();
     if (!fragment)
@@ -423,17 +436,21 @@ bool FrameBuffer::AddSample(const Vec3& point, const FragmentTemplate& sample, C
     fragment->blue = static_cast<std::uint8_t>(sample.color >> 24);
     fragment->opacity = sample.opacity;
     fragment->mask = mask;
+    fragment->plane = own;
     fragment->next = *link;
     *link = fragment;
-    // Those that the new one puts behind full coverage serve the worker's next fragments.
-    covered |= mask;
-    for (link = &fragment->next; *link; link = &(*link)->next) {
-        if (covered == kFullCoverage) {
-            fragments.Recycle(*link);
-            *link = nullptr;
-            break;
+    // Those that the new one hides serve the worker's next fragments.
+    cover(*fragment);
+    for (link = &fragment->next; *link;) {
+        Fragment* behind = *link;
+        if (hidden(behind->mask, behind->plane)) {
+            *link = behind->next;
+            behind->next = nullptr;
+            fragments.Recycle(behind);
+            continue;
         }
-        covered |= (*link)->mask;
+        cover(*behind);
+        link = &behind->next;
     }
     return true;
 }

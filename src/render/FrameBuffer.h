@@ -6,6 +6,7 @@
 #include "foundation/ColorBytes.h"
 #include "foundation/Vector.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -42,13 +43,56 @@ constexpr std::uint32_t PackedBlueField(std::uint32_t color) {
     return color >> 22;
 }
 
+// How near a fragment's surface lies across its pixel, larger nearer: the resolve finds the
+// nearest fragment at each sub-pixel with it, for a surface seen at a glancing angle changes its
+// depth across the pixel by far more than lies between it and a surface just behind it, and the
+// depth at one point of the pixel puts the two in the wrong order over much of it. The measure
+// is linear across the window and the same for every fragment of a frame.
+struct FragmentPlane {
+    // At the pixel's top-left corner, and its change per pixel to the right and downward.
+    float atCorner = 0, perColumn = 0, perRow = 0;
+    // What the fragment's triangle reaches within the pixel: the plane is held within it, as a
+    // triangle seen almost edge-on would otherwise reach far past itself in its sub-pixels.
+    float least = 0, most = 0;
+    // The sub-pixels whose centres lie in the triangle; a coverage mask also holds those it
+    // only touches.
+    CoverageMask inside = kFullCoverage;
+};
+
 // One partial sample of an edge pixel, colour reduced to bytes.
 struct Fragment {
     Fragment* next;
     float depth;
     std::uint8_t red, green, blue, opacity;
     CoverageMask mask;
+    FragmentPlane plane;
 };
+
+// A plane without slope at the depth, for fragments that have none: the view depth serves as the
+// measure of nearness then.
+constexpr FragmentPlane FlatPlane(float depth) {
+    return {depth, 0, 0, depth, depth, kFullCoverage};
+}
+// The plane's nearness at a point of the pixel, in pixels from its top-left corner, as far as
+// the plane reaches, and held to what its triangle reaches.
+inline float PlaneAt(const FragmentPlane& plane, float across, float down) {
+    return plane.atCorner + plane.perColumn * across + plane.perRow * down;
+}
+inline float NearnessAt(const FragmentPlane& plane, float across, float down) {
+    return std::clamp(PlaneAt(plane, across, down), plane.least, plane.most);
+}
+// The nearest the plane comes within the pixel, or its triangle if that comes nearer.
+inline float NearestReach(const FragmentPlane& plane) {
+    return std::max(plane.most, plane.atCorner + std::max(plane.perColumn, 0.0f) +
+                                    std::max(plane.perRow, 0.0f));
+}
+// Where sub-pixel `bit` of a coverage mask lies: its left edge and top in pixels.
+inline float SubPixelLeft(int bit) {
+    return static_cast<float>(7 - (bit & 7)) / 8;
+}
+inline float SubPixelTop(int bit) {
+    return static_cast<float>(bit >> 3) / 4;
+}
 
 // Bits of PixelRecord::flags.
 constexpr std::uint32_t kPixelPatchMask = 0x7FFFFF;
@@ -143,9 +187,12 @@ public:
     bool SetDepth(int x, int y, float depth);
     // A sample at (trunc x, trunc y) of depth z: a fragment from `fragments` for an edge pixel,
     // the pixel's colour and opacity otherwise. `motion` (streak blur only) goes, truncated and
-    // held within -127..127, into a long record. False when the pixel or fragment cannot be had.
+    // held within -127..127, into a long record. `plane` is the fragment's nearness across the
+    // pixel (flat at z when not given). A fragment that nearer ones hide in every sub-pixel is
+    // not kept, nor those the new one hides so. False when the pixel or fragment cannot be had.
     bool AddSample(const Vec3& point, const FragmentTemplate& sample, CoverageMask mask,
-                   const Vec3* motion, FragmentBlock& fragments);
+                   const Vec3* motion, FragmentBlock& fragments,
+                   const FragmentPlane* plane = nullptr);
     void SetShadowFlag(int x, int y);
     // Whether the existing left, upper or upper-left neighbour's shadow-edge bit differs; rows
     // above `firstRow` (another worker's) count as missing.
@@ -191,7 +238,8 @@ public:
     // frame's fragments gave back, and kept with its tiles for the next frame; `workers` threads
     // share the taking. Null when it cannot be had.
     const std::uint32_t* const* TakePackedRows(int workers = 1);
-    // The coverage of an edge pixel's fragments; their colour goes into the record.
+    // The coverage of an edge pixel's fragments; their colour goes into the record. Each
+    // sub-pixel shows the fragment nearest there, the earlier in the list among equals.
     float ResolveFragments(PixelRecord& pixel);
     void SmearPixel(int x, int y);
     bool AddBlurSample(float x, float y, std::uint32_t color, std::uint8_t opacity);

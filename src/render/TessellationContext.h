@@ -10,6 +10,7 @@
 #include "render/FrameBuffer.h"
 #include "render/PatchBounds.h"
 #include "render/RayQuery.h"
+#include "render/final/FragmentNearness.h"
 
 #include <cstdint>
 
@@ -286,6 +287,9 @@ private:
     // The model of the segment whose attributes were last looked up.
     const Segment* shadedSegment_ = nullptr;
     const FigureCache* shadedModel_ = nullptr;
+    // How near the triangle being shaded lies, for its fragments; made for its first one.
+    TriangleNearness shadedNearness_;
+    bool nearnessMade_ = false;
     // The sags that shadow rays are lifted by, of the patch being shaded and of the patch that
     // a traced ray met last.
     LeafSagMemo shadedPatchSag_;

@@ -151,7 +151,10 @@ TEST_F(NearGround, TheWireframeDrawsOnlyTheEdgesInFrontOfTheEye) {
 
 // ---- a crate on a thin slab, seen from below
 
-TEST_F(NearGround, ASlabHidesTheCrateOnItFromBelowInTheQuickPicture) {
+// More red than green and blue in a pixel than rounding gives a grey one.
+constexpr int kCrateTint = 3;
+
+TEST_F(NearGround, ASlabHidesTheCrateOnItFromBelowAtQuickAndFinalQuality) {
     const std::string box = ReadWholeFile(ExamplePath("Box.mdl"));
     WriteWholeFile(scratch_ / "Box.mdl", box);
     std::string crate = box;
@@ -189,23 +192,30 @@ TEST_F(NearGround, ASlabHidesTheCrateOnItFromBelowInTheQuickPicture) {
                                        {"Y-Scale", {2000}},
                                        {"Z-Scale", {2000}}}) +
                              CameraOf(frames, CameraKeys(eyes, aims, focals)) + "[ENDCHORFILE]\n";
-    const std::vector<RgbPicture> pictures = RenderFrames(chor, frames, "quick");
-    ASSERT_EQ(static_cast<int>(pictures.size()), frames);
-    for (int f = 0; f < frames; ++f) {
-        int red = 0, slab = 0;
-        for (int y = 0; y < kNearHeight; ++y)
-            for (int x = 0; x < kNearWidth; ++x) {
-                const std::size_t at = (std::size_t(y) * kNearWidth + x) * 3;
-                const int r = static_cast<unsigned char>(pictures[f].rgb[at]),
-                          g = static_cast<unsigned char>(pictures[f].rgb[at + 1]),
-                          b = static_cast<unsigned char>(pictures[f].rgb[at + 2]);
-                red += r > 2 * (g + b) + 20;
-                slab += r + g + b != 0;
-            }
-        EXPECT_EQ(red, 0) << "frame " << f + 1;
-        // The slab fills the part of the picture above its horizon, the crate's foot in the
-        // middle of it.
-        EXPECT_GT(slab, kNearWidth * kNearHeight / 3) << "frame " << f + 1;
+    for (const char* quality : {"quick", "final"}) {
+        SCOPED_TRACE(quality);
+        const std::vector<RgbPicture> pictures = RenderFrames(chor, frames, quality);
+        ASSERT_EQ(static_cast<int>(pictures.size()), frames);
+        for (int f = 0; f < frames; ++f) {
+            // The slab is grey: any red above its green and blue is the crate's.
+            int tinted = 0, slab = 0, reddest = 0;
+            for (int y = 0; y < kNearHeight; ++y)
+                for (int x = 0; x < kNearWidth; ++x) {
+                    const std::size_t at = (std::size_t(y) * kNearWidth + x) * 3;
+                    const int r = static_cast<unsigned char>(pictures[f].rgb[at]),
+                              g = static_cast<unsigned char>(pictures[f].rgb[at + 1]),
+                              b = static_cast<unsigned char>(pictures[f].rgb[at + 2]);
+                    const int red = r - std::max(g, b);
+                    tinted += red > kCrateTint;
+                    reddest = std::max(reddest, red);
+                    slab += r + g + b != 0;
+                }
+            EXPECT_EQ(tinted, 0) << "frame " << f + 1 << ", red up to " << reddest
+                                 << " above green and blue";
+            // The slab fills the part of the picture above its horizon, the crate's foot in
+            // the middle of it.
+            EXPECT_GT(slab, kNearWidth * kNearHeight / 3) << "frame " << f + 1;
+        }
     }
 }
 

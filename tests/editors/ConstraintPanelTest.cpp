@@ -252,8 +252,13 @@ TEST_F(ConstraintPanelTest, TheLimitPagesShowTakeAndClampTheirValues) {
     Type(1183, "200");
     EXPECT_FLOAT_EQ(spherical->minimum[2], spherical->maximum[2]);
     EXPECT_EQ(Edit(1183)->text(), "180.00");
+    // A limit left as it was marks nothing; one changed marks the constraint.
+    spherical->ClearFlags(ObjectFlags::Modified);
+    Type(1182, Edit(1182)->text().toUtf8().constData());
+    EXPECT_FALSE(spherical->HasFlags(ObjectFlags::Modified));
     Type(1182, "-30");
     EXPECT_FLOAT_EQ(spherical->minimum[0], -30);
+    EXPECT_TRUE(spherical->HasFlags(ObjectFlags::Modified));
 
     // A longitude range of 180 or more allows no negative latitude; the user is told.
     ModalScript script;

@@ -100,6 +100,7 @@ TEST(GroupObjectTree, SelectionMarksAndDeselectionDropsATemporaryGroup) {
     GroupObject* named = AddGroupTo(fixture.Model(), "Arm", 0);
     AddCPToList(named->controlPoints, points[0], false);
 
+    fixture.Model().ClearModified();
     selection->Select();
     EXPECT_TRUE(points[1]->flags & CP_IN_LIST);
     EXPECT_FALSE(points[0]->flags & CP_IN_LIST);
@@ -108,6 +109,8 @@ TEST(GroupObjectTree, SelectionMarksAndDeselectionDropsATemporaryGroup) {
     EXPECT_FALSE(points[1]->flags & CP_IN_LIST);
     EXPECT_EQ(GetCurrentControlPoint(), nullptr);
     EXPECT_EQ(CountGroupsOf(fixture.Model()), 1);
+    // The selection's group went with the selection, which is no edit of the model.
+    EXPECT_FALSE(fixture.Model().IsModified());
     const auto& requests = host.Workspace().ViewRequests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().second, WorkspaceHost::ViewRequest::ReleaseInViews);
@@ -120,6 +123,7 @@ TEST(GroupObjectTree, SelectionMarksAndDeselectionDropsATemporaryGroup) {
     named->Select();
     EXPECT_EQ(named->Delete(), 0);
     EXPECT_EQ(CountGroupsOf(fixture.Model()), 0);
+    EXPECT_TRUE(fixture.Model().IsModified());
     EXPECT_FALSE(points[0]->flags & CP_IN_LIST);
 }
 

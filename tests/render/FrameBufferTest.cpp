@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -196,53 +197,72 @@ TEST(FrameBuffer, FragmentsBehindFullCoverageAreNotKept) {
     EXPECT_EQ(FragmentDepths(pixel), (std::vector<float>{-2}));
 }
 
-// Whatever comes in whatever order, a pixel resolves as it would with every fragment kept.
+// Whatever comes in whatever order, a pixel resolves as it would with every fragment kept: flat
+// fragments, and fragments whose nearness slopes across the pixel, so that one behind another
+// at its own point may come before it elsewhere.
 TEST(FrameBuffer, DroppingHiddenFragmentsNeverChangesTheResolvedPixel) {
     const CoverageMask masks[] = {kFullCoverage, 0x0000FFFF, 0xFFFF0000, 0x00FF00FF, 0xFF00FF00,
                                   0x0F0F0F0F,    0xF0F0F0F0, 0x000000FF, 0x80000001};
-    std::size_t added = 0, kept = 0;
-    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
-        FrameBuffer buffer;
-        FragmentBlock fragments;
-        ASSERT_TRUE(buffer.SetRegion(0, 0, 0, 0, false));
-        buffer.SetDepthAndId(0, 0, -1, 1, true);
-        // Every fragment, kept in a list of its own in the resolve's order.
-        std::vector<Fragment> all(2 + random() % 12);
-        Fragment* everyOne = nullptr;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const float depth = -1.0f - static_cast<float>(random() % 5);
-            const std::uint32_t red = random() % 2048, green = random() % 2048;
-            const std::uint32_t blue = random() % 1024;
-            const FragmentTemplate sample{PackColor(red, green, blue),
-                                          static_cast<std::uint8_t>(random() % 256)};
-            const CoverageMask mask = masks[random() % std::size(masks)];
-            ASSERT_TRUE(buffer.AddSample({0.5f, 0.5f, depth}, sample, mask, nullptr, fragments));
-            all[i] = {nullptr,
-                      depth,
-                      static_cast<std::uint8_t>(sample.color >> 3),
-                      static_cast<std::uint8_t>(sample.color >> 14),
-                      static_cast<std::uint8_t>(sample.color >> 24),
-                      sample.opacity,
-                      mask};
-            Fragment** link = &everyOne;
-            while (*link && (*link)->depth > depth)
-                link = &(*link)->next;
-            all[i].next = *link;
-            *link = &all[i];
+    for (const bool sloped : {false, true}) {
+        std::size_t added = 0, kept = 0;
+        for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + (sloped ? ", sloped" : ", flat"));
+            std::mt19937 random(seed);
+            FrameBuffer buffer;
+            FragmentBlock fragments;
+            ASSERT_TRUE(buffer.SetRegion(0, 0, 0, 0, false));
+            buffer.SetDepthAndId(0, 0, -1, 1, true);
+            // Every fragment, kept in a list of its own in the resolve's order.
+            std::vector<Fragment> all(2 + random() % 12);
+            Fragment* everyOne = nullptr;
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                const float depth = -1.0f - static_cast<float>(random() % 5);
+                const std::uint32_t red = random() % 2048, green = random() % 2048;
+                const std::uint32_t blue = random() % 1024;
+                const FragmentTemplate sample{PackColor(red, green, blue),
+                                              static_cast<std::uint8_t>(random() % 256)};
+                const CoverageMask mask = masks[random() % std::size(masks)];
+                FragmentPlane plane = FlatPlane(depth);
+                if (sloped) {
+                    // Centred on the depth, reaching up to 1 either way across the pixel.
+                    plane.perColumn = static_cast<float>(random() % 9) * 0.25f - 1;
+                    plane.perRow = static_cast<float>(random() % 9) * 0.25f - 1;
+                    plane.atCorner = depth - (plane.perColumn + plane.perRow) / 2;
+                    // Its triangle reaching none, half or all of the plane's way either side.
+                    const float spread = (std::fabs(plane.perColumn) + std::fabs(plane.perRow)) / 2;
+                    plane.least = depth - spread * static_cast<float>(random() % 3) / 2;
+                    plane.most = depth + spread * static_cast<float>(random() % 3) / 2;
+                    // Holding the centres of some of the sub-pixels it covers.
+                    plane.inside = mask & masks[random() % std::size(masks)];
+                }
+                ASSERT_TRUE(buffer.AddSample({0.5f, 0.5f, depth}, sample, mask, nullptr, fragments,
+                                             &plane));
+                all[i] = {nullptr,
+                          depth,
+                          static_cast<std::uint8_t>(sample.color >> 3),
+                          static_cast<std::uint8_t>(sample.color >> 14),
+                          static_cast<std::uint8_t>(sample.color >> 24),
+                          sample.opacity,
+                          mask,
+                          plane};
+                Fragment** link = &everyOne;
+                while (*link && (*link)->depth > depth)
+                    link = &(*link)->next;
+                all[i].next = *link;
+                *link = &all[i];
+            }
+            PixelRecord reference{};
+            reference.fragments = everyOne;
+            PixelRecord& pixel = *buffer.PixelAt(0, 0, false);
+            added += all.size();
+            kept += FragmentDepths(pixel).size();
+            EXPECT_EQ(buffer.ResolveFragments(pixel), buffer.ResolveFragments(reference));
+            EXPECT_EQ(pixel.color, reference.color);
+            EXPECT_EQ(pixel.opacity, reference.opacity);
         }
-        PixelRecord reference{};
-        reference.fragments = everyOne;
-        PixelRecord& pixel = *buffer.PixelAt(0, 0, false);
-        added += all.size();
-        kept += FragmentDepths(pixel).size();
-        EXPECT_EQ(buffer.ResolveFragments(pixel), buffer.ResolveFragments(reference));
-        EXPECT_EQ(pixel.color, reference.color);
-        EXPECT_EQ(pixel.opacity, reference.opacity);
+        // Many were dropped, so the cases say something; fewer of the sloped ones hide wholly.
+        EXPECT_LT(kept, sloped ? added * 9 / 10 : added * 3 / 4) << (sloped ? "sloped" : "flat");
     }
-    // Many were dropped, so the cases say something.
-    EXPECT_LT(kept, added * 3 / 4);
 }
 
 TEST(FrameBuffer, MotionIsTruncatedAndHeldToASignedByte) {

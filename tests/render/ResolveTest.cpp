@@ -117,6 +117,54 @@ TEST_F(Resolve, PixelTable) {
     }
 }
 
+// A flat red fragment and a green one whose nearness changes across the pixel: each sub-pixel
+// shows the one nearer there, whichever comes first in the list; a steep plane reaches no nearer
+// than its triangle does; a fragment takes no sub-pixel whose centre it only touches, and one
+// that only touches a sub-pixel may lie anywhere in it.
+TEST_F(Resolve, EachSubPixelShowsTheFragmentNearestThere) {
+    struct Case {
+        const char* what;
+        float greenDepth;
+        FragmentPlane greenPlane;
+        CoverageMask redInside;
+        int greenSubPixels;
+    };
+    // Nearer than the red's 0.1 at sub-columns 5 to 7 (centres 0.6875 to 0.9375 across).
+    const FragmentPlane rising{-0.5f, 1, 0, -0.4375f, 0.4375f, kFullCoverage};
+    // Nearer than the red in sub-row 0 and the top of sub-row 1, which reaches 0.2 there.
+    const FragmentPlane falling{0.45f, 0, -1, -0.425f, 0.325f, kFullCoverage};
+    // Steep, its triangle reaching 0.05 and 0.15 at most.
+    const FragmentPlane steepBehind{-50, 100, 0, -43.75f, 0.05f, kFullCoverage};
+    const FragmentPlane steepPast{-50, 100, 0, -43.75f, 0.15f, kFullCoverage};
+    FragmentPlane touching = rising;
+    touching.inside = 0;
+    const Case cases[] = {
+        {"behind the red at its own point", 0, rising, kFullCoverage, 12},
+        {"before the red at its own point", 0.2f, rising, kFullCoverage, 12},
+        {"steep, held to its triangle", 0, steepBehind, kFullCoverage, 0},
+        {"steep, reaching past the red", 0, steepPast, kFullCoverage, 16},
+        {"falling down the rows", 0, falling, kFullCoverage, 8},
+        {"falling, the red only touching", 0, falling, 0, 16},
+        {"nearer, only touching", 0, touching, kFullCoverage, 0},
+    };
+    for (const Case& c : cases) {
+        Region(1, 1);
+        Edge(0, 0);
+        FragmentPlane red = FlatPlane(0.1f);
+        red.inside = c.redInside;
+        ASSERT_TRUE(buffer.AddSample({0.5f, 0.5f, 0.1f}, {PackColor(2047, 0, 0), 255},
+                                     kFullCoverage, nullptr, fragments, &red));
+        ASSERT_TRUE(buffer.AddSample({0.5f, 0.5f, c.greenDepth}, {PackColor(0, 2047, 0), 255},
+                                     kFullCoverage, nullptr, fragments, &c.greenPlane));
+        PixelRecord& pixel = *buffer.PixelAt(0, 0, false);
+        EXPECT_EQ(buffer.ResolveFragments(pixel), 1.0f) << c.what;
+        const float green = c.greenSubPixels / 32.0f;
+        EXPECT_EQ(PackedRed(pixel.color) >> 3, std::uint32_t(255 * (1 - green) + 0.5f)) << c.what;
+        EXPECT_EQ(PackedGreen(pixel.color) >> 3, std::uint32_t(255 * green + 0.5f)) << c.what;
+        fragments.Release();
+    }
+}
+
 TEST_F(Resolve, FragmentsResolveToTheirCoveredShares) {
     Region(1, 1);
     Edge(0, 0);

@@ -132,13 +132,40 @@ TEST_F(ImageMapPagesTest, TheImageSizeAndTheTransparentColourThroughTheGamma) {
     EXPECT_EQ(image->backgroundColor, 0x808080u);
     EXPECT_TRUE(decal->IsModified());
 
-    // A gamma that is no number above 0 is not kept.
+    // A gamma that is no number above 0 is not kept, and marks nothing.
+    decal->ClearModified();
     for (const char* typed : {"0", "x", "-1"}) {
         Type(1380, typed);
         EXPECT_FLOAT_EQ(image->gamma, 2.2f) << typed;
     }
+    EXPECT_FALSE(decal->IsModified());
     Type(1380, "1.8");
     EXPECT_FLOAT_EQ(image->gamma, 1.8f);
+    EXPECT_TRUE(decal->IsModified());
+}
+
+// A gamma typed marks the map, of every kind, when it changes the image's gamma, not when the
+// image has that gamma already.
+TEST_F(ImageMapPagesTest, ATypedGammaMarksTheMapOnlyWhenItChangesIt) {
+    ImageBuffer* image = MakeImage(64, 64, 3);
+    image->gamma = 2.2f;
+    struct MapCase {
+        VeskObject* map;
+        int page;
+    };
+    for (const MapCase& kind :
+         {MapCase{MakeMap<Surface>(image), 205}, MapCase{MakeMap<Reflect>(image), 204}}) {
+        ShowPage(kind.map, kind.page);
+        kind.map->ClearModified();
+        Edit(1380)->setText("2.2");
+        kind.map->HandleCommand(1380, kNotifyTextChange);
+        EXPECT_FALSE(kind.map->IsModified()) << kind.page;
+        Edit(1380)->setText("1.5");
+        kind.map->HandleCommand(1380, kNotifyTextChange);
+        EXPECT_FLOAT_EQ(image->gamma, 1.5f);
+        EXPECT_TRUE(kind.map->IsModified()) << kind.page;
+        image->gamma = 2.2f;
+    }
 }
 
 TEST_F(ImageMapPagesTest, AValueIsStoredInHundredthsAndTheTypedTextStays) {

@@ -13,9 +13,12 @@
 #include "choreography/CameraCache.h"
 #include "choreography/Chor.h"
 #include "foundation/MemoryStream.h"
+#include "materials/AttributeGroups.h"
 #include "materials/Material.h"
 #include "materials/MaterialCache.h"
 #include "materials/MaterialCacheContainer.h"
+#include "materials/SurfaceAttributes.h"
+#include "materials/SurfacePanelControls.h"
 #include "model/Figure.h"
 #include "model/FigureCache.h"
 #include "model/GroupObject.h"
@@ -37,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,6 +55,14 @@ protected:
         String path(ExamplePath("Box.mdl").c_str());
         box = FindOrLoadModelFile(path, project->GetObjectsFolder(), false);
         ASSERT_NE(box, nullptr);
+    }
+
+    // The box's first group; null when it has none.
+    GroupObject* FirstGroup() const {
+        for (VeskObject* child = box->GetFirstChild(); child; child = child->GetNextSibling())
+            if (auto* group = dynamic_cast<GroupObject*>(child))
+                return group;
+        return nullptr;
     }
 
     FigureCache* box = nullptr;
@@ -151,10 +163,7 @@ TEST_F(ModelPagesTest, APlacedModelsSwitchesMarkTheSceneAndTheOverrideEnablesThe
 
 // A group's colour is saved in its model's file: the box that gives the group one marks it.
 TEST_F(ModelPagesTest, AGroupsHasColorBoxMarksItsModel) {
-    GroupObject* top = nullptr;
-    for (VeskObject* child = box->GetFirstChild(); child; child = child->GetNextSibling())
-        if (auto* group = dynamic_cast<GroupObject*>(child); group && !top)
-            top = group;
+    GroupObject* top = FirstGroup();
     ASSERT_NE(top, nullptr);
     delete top->surfaceAttributes;
     top->surfaceAttributes = nullptr;
@@ -164,6 +173,64 @@ TEST_F(ModelPagesTest, AGroupsHasColorBoxMarksItsModel) {
     Click(1390);
     EXPECT_NE(top->surfaceAttributes, nullptr);
     EXPECT_TRUE(box->IsSubtreeModified());
+}
+
+// A surface box marks the model or group whose record it changes, and only then: an edit left
+// as it was, the option that is on chosen again or the colour it has picked again leave the
+// owner unmodified.
+TEST_F(ModelPagesTest, ASurfaceBoxMarksItsOwnerOnlyWhenItChangesAValue) {
+    GroupObject* top = FirstGroup();
+    ASSERT_NE(top, nullptr);
+    if (!top->surfaceAttributes)
+        top->surfaceAttributes = new SurfaceAttributes;
+    struct Owner {
+        VeskObject* object;
+        SurfaceAttributes* record;
+    };
+    for (const Owner& owner :
+         {Owner{box, &box->surfaceAttributes}, Owner{top, top->surfaceAttributes}}) {
+        SurfaceAttributes& record = *owner.record;
+        record.ambiance = 0.5f;
+        record.flags = kAttributeAllValues;
+        record.diffuseColor[0] = record.diffuseColor[1] = record.diffuseColor[2] = 1;
+        ShowPage(owner.object, kSurfacePage);
+        // Each box as it is left unchanged, then changed.
+        struct BoxCase {
+            const char* what;
+            std::function<void()> unchanged, changed;
+        };
+        const BoxCase cases[] = {
+            {"Ambiance", [&] { owner.object->HandleCommand(kSurfaceAmbiance, kNotifyKillFocus); },
+             [&] {
+                 Edit(kSurfaceAmbiance)->setText("37");
+                 owner.object->HandleCommand(kSurfaceAmbiance, kNotifyTextChange);
+             }},
+            {"Multiplicative", [&] { owner.object->HandleCommand(kSurfaceMultiplicative, 0); },
+             [&] { owner.object->HandleCommand(kSurfaceAdditive, 0); }},
+            {"Color",
+             [&] {
+                 GetPropertyDialog().SetWellColor(kSurfaceDiffuseWell, 0xffffff);
+                 owner.object->HandleCommand(kSurfaceDiffuseWell, kNotifyWellColor);
+             },
+             [&] {
+                 GetPropertyDialog().SetWellColor(kSurfaceDiffuseWell, 0x0080ff);
+                 owner.object->HandleCommand(kSurfaceDiffuseWell, kNotifyWellColor);
+             }},
+        };
+        for (const BoxCase& change : cases) {
+            box->ClearModified();
+            top->ClearModified();
+            change.unchanged();
+            EXPECT_FALSE(box->IsSubtreeModified()) << change.what << " left as it was";
+            change.changed();
+            EXPECT_TRUE(owner.object->IsModified()) << change.what << " changed";
+        }
+        EXPECT_FLOAT_EQ(record.ambiance, 0.37f);
+        EXPECT_TRUE(record.flags & kAttributeAdditive);
+        // Kept blue, green, red.
+        EXPECT_FLOAT_EQ(record.diffuseColor[0], 0);
+        EXPECT_FLOAT_EQ(record.diffuseColor[2], 1);
+    }
 }
 
 // Deep enough that no page is wide enough for it.

@@ -78,7 +78,8 @@ void CFigureDoc::AdoptNewGroup(GroupObject* group) {
         delete group;
         return;
     }
-    model->AppendChild(group);
+    // The group is the selection: selecting is no edit, so the model is not marked.
+    model->AddChildQuiet(group);
     Project* project = GetCurrentProject();
     if (figure->GetTypeId() == kTypePathFigure && project) {
         project->SetCurrentObject(group);

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -252,22 +253,96 @@ ColorBytes FrameBuffer::GetImagePixel(int x, int y) const {
     return bytes;
 }
 
+namespace {
+
+// Surfaces nearer each other than this share of their nearness are one surface to the resolve,
+// and the list's order stands between them: neighbouring triangles of a patch, or patches along
+// a seam, cross within the sub-pixels that both touch.
+constexpr float kSameSurface = 0.005f;
+
+// Whether a fragment later in the list takes sub-pixel `bit` from the one that holds it: its
+// triangle holds the sub-pixel's centre, and it lies nearer there; or, where the holder only
+// touches the sub-pixel and may lie anywhere in it, its plane lies nearer at one of the
+// sub-pixel's corners (the plane as far as it reaches: where tessellation leaves a sliver between
+// its triangles, the triangles beside the sliver tell what lies in it).
+bool TakesSubPixel(const FragmentPlane& challenger, const FragmentPlane& holder, int bit) {
+    const CoverageMask at = CoverageMask(1) << bit;
+    if (!(challenger.inside & at))
+        return false;
+    auto nearer = [&](float challenging, float holding) {
+        return challenging > holding + kSameSurface * std::fabs(holding);
+    };
+    const float left = SubPixelLeft(bit), top = SubPixelTop(bit);
+    const float right = left + 1.0f / 8, bottom = top + 1.0f / 4;
+    const float across = (left + right) / 2, down = (top + bottom) / 2;
+    if (nearer(NearnessAt(challenger, across, down), NearnessAt(holder, across, down)))
+        return true;
+    if (holder.inside & at)
+        return false;
+    for (const float x : {left, right})
+        for (const float y : {top, bottom})
+            if (nearer(PlaneAt(challenger, x, y), NearnessAt(holder, x, y)))
+                return true;
+    return false;
+}
+
+} // namespace
+
 float FrameBuffer::ResolveFragments(PixelRecord& pixel) {
+    // The fragments that hold sub-pixels, in list order, each with those it holds; one that
+    // loses all of them stays until its place is needed. Held sub-pixels are apart, so no more
+    // than 32 hold any at once.
+    struct Holder {
+        const Fragment* fragment;
+        CoverageMask held;
+    };
+    Holder holders[32];
+    int count = 0;
     CoverageMask covered = 0;
+    // The least nearness of the fragments that ever held a sub-pixel: one that reaches no
+    // nearer anywhere takes nothing from them.
+    float floor = std::numeric_limits<float>::infinity();
+    for (const Fragment* fragment = pixel.fragments; fragment; fragment = fragment->next) {
+        const FragmentPlane& plane = fragment->plane;
+        CoverageMask taken = fragment->mask & ~covered;
+        const CoverageMask contested = fragment->mask & covered & plane.inside;
+        const float reach = contested ? NearestReach(plane) : 0;
+        if (contested && reach > floor) {
+            for (int i = 0; i < count; ++i) {
+                Holder& holder = holders[i];
+                CoverageMask shared = holder.held & contested;
+                if (!shared || reach <= holder.fragment->plane.least)
+                    continue;
+                for (; shared; shared &= shared - 1) {
+                    const int bit = std::countr_zero(shared);
+                    if (TakesSubPixel(plane, holder.fragment->plane, bit)) {
+                        holder.held &= ~(CoverageMask(1) << bit);
+                        taken |= CoverageMask(1) << bit;
+                    }
+                }
+            }
+        }
+        covered |= fragment->mask;
+        if (!taken)
+            continue;
+        if (count == 32)
+            count = static_cast<int>(
+                std::remove_if(holders, holders + count, [](const Holder& h) { return !h.held; }) -
+                holders);
+        holders[count++] = {fragment, taken};
+        floor = std::min(floor, plane.least);
+    }
     int red = 0, green = 0, blue = 0;
     int opacity = static_cast<int>(pixel.opacity & 0xFF);
-    for (const Fragment* fragment = pixel.fragments; fragment; fragment = fragment->next) {
-        const CoverageMask visible = fragment->mask & ~covered;
-        covered |= visible;
-        if (visible) {
-            const float weight = static_cast<float>(std::popcount(visible)) / 32.0f;
-            red = std::min(red + RoundHalfUp(fragment->red * weight), 255);
-            green = std::min(green + RoundHalfUp(fragment->green * weight), 255);
-            blue = std::min(blue + RoundHalfUp(fragment->blue * weight), 255);
-            opacity = std::min(static_cast<int>(fragment->opacity * weight + opacity + 0.5f), 255);
-        }
-        if (covered == kFullCoverage)
-            break;
+    for (int i = 0; i < count; ++i) {
+        if (!holders[i].held)
+            continue;
+        const Fragment& fragment = *holders[i].fragment;
+        const float weight = static_cast<float>(std::popcount(holders[i].held)) / 32.0f;
+        red = std::min(red + RoundHalfUp(fragment.red * weight), 255);
+        green = std::min(green + RoundHalfUp(fragment.green * weight), 255);
+        blue = std::min(blue + RoundHalfUp(fragment.blue * weight), 255);
+        opacity = std::min(static_cast<int>(fragment.opacity * weight + opacity + 0.5f), 255);
     }
     pixel.color = Pack({red * 8, green * 8, blue * 4});
     pixel.opacity = (pixel.opacity & ~0xFFu) | static_cast<std::uint32_t>(opacity);

@@ -152,6 +152,8 @@ void TessellationContext::ScanTriangle(ShadeContext& shade) {
         y[i] = v.y * 4;
         depths[i] = DepthToInterpolate(v.z, perspective);
     }
+    // Made for the triangle's first fragment.
+    nearnessMade_ = false;
     int top = 0;
     for (int i = 1; i < 3; ++i)
         if (y[i] < y[top])
@@ -273,6 +275,9 @@ void TessellationContext::ShadeSpan(ShadeContext& shade, const ShadeVertex& left
     const bool fractal = (currentPatch->flags & kPatchFractal) != 0;
     Vec3 geometric = shade.E;
     geometric.Normalize();
+    // Made for the row's first fragment.
+    SubRowSpan middles[4];
+    bool middlesMade = false;
 
     for (int x = first; x <= last; ++x) {
         float z = InterpolatedToDepth(
@@ -374,8 +379,26 @@ void TessellationContext::ShadeSpan(ShadeContext& shade, const ShadeVertex& left
             }
         }
         const Vec3 added(screenPoint.x, screenPoint.y, z);
+        FragmentPlane plane;
+        if (edge) {
+            if (!nearnessMade_) {
+                const ShadeVertex* v = shade.vertices;
+                const float windowX[3] = {v[0].x, v[1].x, v[2].x};
+                const float windowY[3] = {v[0].y, v[1].y, v[2].y};
+                const float viewZ[3] = {v[0].z, v[1].z, v[2].z};
+                shadedNearness_ = NearnessOfTriangle(windowX, windowY, viewZ, perspective);
+                nearnessMade_ = true;
+            }
+            if (!middlesMade) {
+                MiddleSpans(shadedNearness_, row, middles);
+                middlesMade = true;
+            }
+            plane = PixelPlane(shadedNearness_, x, row);
+            plane.inside = MiddleCoverage(middles, x);
+        }
         if (fragments)
-            frame.AddSample(added, fragment, shade.mask, blur ? &motion : nullptr, *fragments);
+            frame.AddSample(added, fragment, shade.mask, blur ? &motion : nullptr, *fragments,
+                            edge ? &plane : nullptr);
     }
 }
 
