@@ -26,7 +26,7 @@ CControlBar::CControlBar(int id, const std::string& caption, QWidget* parent)
 
 void CControlBar::FitFloatingOnScreen() {
     if (isFloating())
-        FitTopLevelOnScreen(*this, {{}, true, {}});
+        FitTopLevelOnScreen(*this, {{}, true, {}, {}});
 }
 
 void CControlBar::SetControlId(QWidget* control, int id) {

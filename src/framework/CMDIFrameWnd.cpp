@@ -9,6 +9,7 @@
 #include "framework/CToolBar.h"
 #include "framework/CView.h"
 #include "framework/HeldKeyRepeats.h"
+#include "framework/ScreenFit.h"
 #include "platform/HostServices.h"
 
 #include <QAbstractEventDispatcher>
@@ -18,7 +19,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -366,14 +369,22 @@ int CMDIFrameWnd::KeypadCommand(const QKeyEvent& key) const {
     return 0;
 }
 
-std::vector<QWidget*> CMDIFrameWnd::FloatingBars() const {
+std::vector<QWidget*> CMDIFrameWnd::Bars() const {
     std::vector<QWidget*> bars;
     for (QDockWidget* bar : findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
-        if (bar->isFloating() && bar->isVisible())
-            bars.push_back(bar);
+        bars.push_back(bar);
     for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
-        if (bar->isFloating() && bar->isVisible())
-            bars.push_back(bar);
+        bars.push_back(bar);
+    return bars;
+}
+
+std::vector<QWidget*> CMDIFrameWnd::FloatingBars() const {
+    std::vector<QWidget*> bars = Bars();
+    // Docked ones are no windows of their own.
+    std::erase_if(bars, [](const QWidget* bar) { return !bar->isWindow() || !bar->isVisible(); });
+    // Shown and raised last, it ends in front.
+    std::stable_partition(bars.begin(), bars.end(),
+                          [this](const QWidget* bar) { return bar != frontBar_; });
     return bars;
 }
 
@@ -382,12 +393,39 @@ void CMDIFrameWnd::RaiseFloatingBars() {
         bar->raise();
 }
 
+bool CMDIFrameWnd::RestoreBarLayout(const QByteArray& layout) {
+    const std::vector<QWidget*> bars = Bars();
+    // A bar the layout floats goes up at once, before the frame it belongs to: it is held off the
+    // screen until the frame is shown.
+    if (!isVisible())
+        for (QWidget* bar : bars)
+            bar->setAttribute(Qt::WA_DontShowOnScreen);
+    const bool restored = restoreState(layout);
+    // Only those it floats and shows stay held: a docked or hidden one is not put up now.
+    for (QWidget* bar : bars)
+        if (!bar->isWindow() || bar->isHidden())
+            bar->setAttribute(Qt::WA_DontShowOnScreen, false);
+    return restored;
+}
+
 void CMDIFrameWnd::ShowWithFloatingBars() {
     show();
     // The window system handles the frame's showing before the bars' own.
     for (QWidget* bar : FloatingBars()) {
+        if (!bar->testAttribute(Qt::WA_DontShowOnScreen))
+            continue;
+        // Held off the screen so far, the bar was never mapped: hiding it sends the window system
+        // nothing, and showing it again maps it for the first time.
+        bar->setAttribute(Qt::WA_DontShowOnScreen, false);
         bar->hide();
         bar->show();
+        // A raise asked for before the window manager has put the bar up is lost, and it may put
+        // the bar behind the frame: once it is up, the bars go in front in their order.
+        if (QWindow* window = bar->windowHandle())
+            RunWhenFirstExposed(*window, [frame = QPointer<CMDIFrameWnd>(this)] {
+                if (frame)
+                    frame->RaiseFloatingBars();
+            });
     }
 }
 

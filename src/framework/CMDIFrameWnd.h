@@ -109,11 +109,17 @@ public:
     void SetFrameStatusBar(CStatusBar* bar);
     // Puts every bar that floats in front of the frame again.
     void RaiseFloatingBars();
-    // Shows the frame, then shows anew the bars that float over it. A restored layout shows
-    // them before the frame: a window manager that met a bar while the frame it belongs to was
-    // not yet up does not keep the bar in front of the frame, and a click into the frame then
-    // covers it.
+    // Restores the bars' layout (the toolkit's record); false when it does not restore. Before the
+    // frame is shown, the bars it floats are held off the screen until ShowWithFloatingBars.
+    bool RestoreBarLayout(const QByteArray& layout);
+    // Shows the frame, then the bars held off the screen that float over it. A window manager
+    // that met a bar while the frame it belongs to was not yet up does not keep the bar in front
+    // of the frame, and a click into the frame then covers it.
     void ShowWithFloatingBars();
+    // A bar of this frame that, floating, stands in front of the other floating bars whenever
+    // they are shown or put in front together: a restored layout otherwise stacks them in the
+    // order the bars were made, whatever covers it.
+    void KeepBarInFront(const QWidget& bar) { frontBar_ = &bar; }
 
 protected:
     bool event(QEvent* event) override;
@@ -123,6 +129,8 @@ protected:
 
 private:
     void AddFrameworkCommands();
+    // The dock bars and toolbars, docked or floating.
+    std::vector<QWidget*> Bars() const;
     // The dock bars and toolbars that float and show now.
     std::vector<QWidget*> FloatingBars() const;
     // Every document window after Tile or Cascade gave it a new place and size.
@@ -146,6 +154,7 @@ private:
     std::vector<int> oncePerPressCommands_;
     HeldKeyRepeats* heldKeyRepeats_ = nullptr;
     std::vector<CToolBar*> toolBars_;
+    const QWidget* frontBar_ = nullptr;
     std::vector<CToolBar*> commandBars_;
     CStatusBar* statusBar_ = nullptr;
     CommandTarget* application_ = nullptr;

@@ -1,10 +1,10 @@
 // Windows a person hides, arranges and finds again, judged by what the X server shows: the
 // property panel, closed by its own button, brought back by an object's menu and by a view's
-// menu, docked and floating; three document windows cascaded with the workbook off, each still
-// of a usable size and nothing of the tiled windows left behind them; a tiled window maximised,
-// which paints the whole of its new size; bars floating at a restart, which stay in front of
-// the main window however it is clicked; and a layout left on a large screen, which comes back
-// whole on a small one.
+// menu, docked and floating, and floating after a restart that found it closed; three document
+// windows cascaded with the workbook off, each still of a usable size and nothing of the tiled
+// windows left behind them; a tiled window maximised, which paints the whole of its new size;
+// bars floating at a restart, which stay in front of the main window however it is clicked; and
+// a layout left on a large screen, which comes back whole on a small one.
 #include "TestSupport.h"
 #include "Walk.h"
 
@@ -83,26 +83,29 @@ int StackIndex(Walk& walk, const std::string& title) {
     return -1;
 }
 
-// Every window named stands in front of the main window, once the window manager restacked
-// them: it may do so some while after the program, on a busy machine.
-void ExpectInFront(Walk& walk, const std::vector<std::string>& titles) {
-    const auto behind = [&walk, &titles] {
-        const int main = StackIndex(walk, kMainTitle);
+// Every window named stands in front of the window whose title starts with `behind` (the main
+// window), once the window manager restacked them: it may do so some while after the program, on
+// a busy machine.
+void ExpectInFront(Walk& walk, const std::vector<std::string>& titles,
+                   const std::string& behind = kMainTitle) {
+    const auto late = [&walk, &titles, &behind] {
+        const int under = StackIndex(walk, behind);
         std::vector<std::string> found;
         for (const std::string& title : titles)
-            if (main < 0 || StackIndex(walk, title) <= main)
+            if (under < 0 || StackIndex(walk, title) <= under)
                 found.push_back(title);
         return found;
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    std::vector<std::string> late = behind();
-    while (!late.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::vector<std::string> behindIt = late();
+    while (!behindIt.empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        late = behind();
+        behindIt = late();
     }
-    ASSERT_GE(StackIndex(walk, kMainTitle), 0) << walk.StepName();
-    for (const std::string& title : late)
-        ADD_FAILURE() << walk.StepName() << ": \"" << title << "\" lies behind the main window";
+    ASSERT_GE(StackIndex(walk, behind), 0) << walk.StepName() << ": no \"" << behind << "\"";
+    for (const std::string& title : behindIt)
+        ADD_FAILURE() << walk.StepName() << ": \"" << title << "\" lies behind \"" << behind
+                      << "\"";
 }
 
 TEST(WindowsWholeWalkTest, PropertiesFromAnObjectsMenuAndAViewsMenuShowAClosedPanel) {
@@ -155,6 +158,20 @@ TEST(WindowsWholeWalkTest, PropertiesFromAnObjectsMenuAndAViewsMenuShowAClosedPa
         // The floating panel's caption names what it shows.
         ExpectInFront(walk, {panel->text});
     }
+
+    walk.Step("close the floating panel and restart; the light's menu brings it back in front");
+    ASSERT_TRUE(CloseBar(walk, kProperties));
+    ASSERT_TRUE(walk.Exit());
+    ASSERT_TRUE(walk.StartAgain());
+    ASSERT_TRUE(walk.DoubleClick("tree", "Studio/Stage"));
+    ASSERT_TRUE(walk.View("Stage"));
+    ASSERT_TRUE(walk.Click("tree", "Studio/Objects") && walk.Key("Right"));
+    ASSERT_TRUE(fromLightsMenu());
+    walk.Picture();
+    panel = walk.WaitFor("bar", kProperties);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->Checked()) << "the panel came back docked";
+    ExpectInFront(walk, {panel->text});
 }
 
 // The example project's model, action and scene opened from the tree, each in its window.
@@ -294,6 +311,8 @@ TEST(WindowsWholeWalkTest, ALayoutLeftOnALargeScreenComesBackWholeOnASmallOne) {
     // them float where only the large screen shows them.
     std::string profile;
     std::filesystem::path files;
+    // The docked tool bars' buttons: those of no docking bar, with every bar docked.
+    std::map<std::string, int> toolBarButtons;
     {
         Walk large("layout_on_large_screen", {"{files}/Studio.prj"},
                    "[Settings]\nWindowPos=0,1,-1,-1,-1,-1,0,0,1600,970\n", "openbox",
@@ -301,6 +320,17 @@ TEST(WindowsWholeWalkTest, ALayoutLeftOnALargeScreenComesBackWholeOnASmallOne) {
         if (!large.SkipReason().empty())
             GTEST_SKIP() << large.SkipReason();
         ASSERT_TRUE(large.Started());
+        // Once the main window stands still at its place and size.
+        ASSERT_TRUE(large.Settle());
+        {
+            const ScreenGeometry docked = large.Geometry();
+            for (const ScreenWidget* button : docked.All("button")) {
+                bool inBar = false;
+                for (const ScreenWidget* bar : docked.All("bar"))
+                    inBar = inBar || bar->rect.contains(button->rect);
+                toolBarButtons[button->key] += inBar ? 2 : 1;
+            }
+        }
         large.Step("drag the Properties, the Frame bar and the Project Workspace by their titles "
                    "into the document area, right of where a small screen ends; exit");
         const struct {
@@ -360,6 +390,27 @@ TEST(WindowsWholeWalkTest, ALayoutLeftOnALargeScreenComesBackWholeOnASmallOne) {
         ASSERT_NE(floating, nullptr) << bar;
         EXPECT_GE(floating->rect.width(), 150) << bar << " " << Describe(floating->rect);
         EXPECT_GE(floating->rect.height(), 100) << bar << " " << Describe(floating->rect);
+        // Where the screen has no room to keep them apart, the Frame bar covers the others.
+        ExpectInFront(small, {"Frame"}, floating->text);
+    }
+    // No floating bar covers another, or a docked tool bar: each of their buttons (a command of
+    // no bar's as well) shows the main window.
+    std::vector<const ScreenWidget*> floating;
+    for (const ScreenWidget* bar : shown.All("bar"))
+        if (bar->Checked())
+            floating.push_back(bar);
+    EXPECT_EQ(floating.size(), 3u);
+    for (std::size_t i = 0; i < floating.size(); ++i)
+        for (std::size_t j = i + 1; j < floating.size(); ++j)
+            EXPECT_FALSE(floating[i]->rect.intersects(floating[j]->rect))
+                << floating[i]->text << " at " << Describe(floating[i]->rect) << " covers "
+                << floating[j]->text << " at " << Describe(floating[j]->rect);
+    for (const ScreenWidget* button : shown.All("button")) {
+        if (toolBarButtons[button->key] != 1)
+            continue;
+        const std::string over = small.Input().TopWindowAt(button->Center());
+        EXPECT_EQ(over.rfind(kMainTitle, 0), 0u)
+            << "\"" << over << "\" covers the tool bar button " << button->key;
     }
     // Nothing lies over the menu bar: each of its entries shows the main window.
     for (const ScreenWidget* entry : shown.All("menubar")) {

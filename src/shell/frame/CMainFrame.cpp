@@ -170,6 +170,8 @@ bool CMainFrame::CreateBars() {
     frameBar_ = new CControlBar(kBarFrame, LoadStringText(kStringFrameBar), this);
     frameBar_->SetToolTipsEnabled(toolTipsSetting == 1);
     frameToolBar_ = CFrameBar::CreateBar(*frameBar_, toolTipsSetting);
+    // Its frame field is typed into all the time: no other floating bar covers it.
+    KeepBarInFront(*frameBar_);
 
     statusBar_ = new CVeskStatusBar(kCommandViewStatusBar, this);
     CreateStatusPanes();
@@ -349,7 +351,7 @@ bool CMainFrame::LoadBarState() {
     const std::optional<std::string> restorable = RestorableBarLayout(
         std::string_view(layout.constData(), std::size_t(layout.size())), ScreensArea());
     return restorable &&
-           restoreState(QByteArray(restorable->data(), qsizetype(restorable->size())));
+           RestoreBarLayout(QByteArray(restorable->data(), qsizetype(restorable->size())));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
